@@ -1,0 +1,24 @@
+# Runs PROGRAM with ARGS (a ;-list) in WORKING_DIRECTORY, with the environment entries ENV
+# (a ;-list of NAME=VALUE), and checks its exit status and its standard output and error against the
+# file EXPECTED.
+set(env_args)
+foreach(entry ${ENV})
+    list(APPEND env_args ${entry})
+endforeach()
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${PROGRAM} ${ARGS}
+    WORKING_DIRECTORY ${WORKING_DIRECTORY}
+    RESULT_VARIABLE rc
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE out)
+file(READ ${EXPECTED} expected)
+if(WILL_FAIL)
+    if(rc EQUAL 0)
+        message(FATAL_ERROR "expected a failure exit status, got 0\n${out}")
+    endif()
+elseif(NOT rc EQUAL 0)
+    message(FATAL_ERROR "exit status ${rc}\n${out}")
+endif()
+if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "output differs from ${EXPECTED}\n--- got ---\n${out}--- expected ---\n${expected}")
+endif()

@@ -1,0 +1,140 @@
+// The error hierarchy of argot. Every failure that the option-handling operations report is an
+// exception derived from quill::argot::error, itself a std::logic_error; the text of what() is
+// composed from the constructor arguments and is meant to be shown to the program's user as is.
+#ifndef QUILL_ARGOT_ERRORS_HPP
+#define QUILL_ARGOT_ERRORS_HPP
+
+#include <quill/argot/export.hpp>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quill::argot {
+
+// error: the base of every argot error; what() returns the text it was built from.
+class QUILL_ARGOT_API error : public std::logic_error {
+public:
+    explicit error(const std::string& what);
+    ~error() override;
+};
+
+// invalid_syntax: a syntax error in `tokens` (an option name or a configuration line).
+// what() is msg + " in '" + tokens + "'".
+class QUILL_ARGOT_API invalid_syntax : public error {
+public:
+    invalid_syntax(const std::string& tokens, const std::string& msg);
+    ~invalid_syntax() override;
+
+    std::string tokens;
+    std::string msg;
+};
+
+// invalid_command_line_syntax: a command-line syntax error of a given kind, raised by the
+// command-line engine. what() is error_message(kind) + " in '" + tokens + "'".
+class QUILL_ARGOT_API invalid_command_line_syntax : public invalid_syntax {
+public:
+    enum kind_t : std::int32_t {
+        long_not_allowed = 30,
+        long_adjacent_not_allowed,
+        short_adjacent_not_allowed,
+        empty_adjacent_parameter,
+        missing_parameter,
+        extra_parameter
+    };
+
+    invalid_command_line_syntax(const std::string& tokens, kind_t kind);
+    ~invalid_command_line_syntax() override;
+
+    // kind: which command-line problem occurred.
+    kind_t kind() const { return m_kind; }
+
+protected:
+    // error_message: the fixed text of `kind`; "unknown error" for a value outside the enum.
+    static std::string error_message(kind_t kind);
+
+private:
+    kind_t m_kind;
+};
+
+// unknown_option: a name that matches no declared option. what() is "unknown option " + name.
+class QUILL_ARGOT_API unknown_option : public error {
+public:
+    explicit unknown_option(const std::string& name);
+    ~unknown_option() override;
+};
+
+// ambiguous_option: a name that matches more than one declared option.
+// what() is "ambiguous option " + name; `alternatives` holds the keys of the matches.
+class QUILL_ARGOT_API ambiguous_option : public error {
+public:
+    ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
+    ~ambiguous_option() override;
+
+    std::vector<std::string> alternatives;
+};
+
+// multiple_values: more value tokens than a single-valued option accepts.
+class QUILL_ARGOT_API multiple_values : public error {
+public:
+    explicit multiple_values(const std::string& what);
+    ~multiple_values() override;
+};
+
+// multiple_occurrences: a second occurrence of an option that accepts only one.
+class QUILL_ARGOT_API multiple_occurrences : public error {
+public:
+    explicit multiple_occurrences(const std::string& what);
+    ~multiple_occurrences() override;
+};
+
+// validation_error: a value that its option refuses. Once store() has named the option with
+// set_option_name, what() reads "in option 'NAME': " followed by the original text.
+class QUILL_ARGOT_API validation_error : public error {
+public:
+    explicit validation_error(const std::string& what);
+    ~validation_error() override;
+
+    // set_option_name: names the option the failed value belongs to; "" restores the plain text.
+    void set_option_name(const std::string& option_name);
+
+    // what: the original text, or "in option 'NAME': " + it once a name is set. The result
+    // stays valid until the next call of what() on this object. Not safe to call from two
+    // threads at once on the same object.
+    const char* what() const noexcept override;
+
+private:
+    mutable std::string m_message;
+    std::string m_option_name;
+};
+
+// invalid_option_value: a token that cannot be converted to the option's type.
+// what() is "invalid option value '" + value + "'" (prefixed by the option name, as above).
+// The wide form shows a value that the local encoding cannot represent as
+// "<unrepresentable unicode string>".
+class QUILL_ARGOT_API invalid_option_value : public validation_error {
+public:
+    explicit invalid_option_value(const std::string& value);
+    explicit invalid_option_value(const std::wstring& value);
+    ~invalid_option_value() override;
+};
+
+// too_many_positional_options_error: more positional arguments than the positional options
+// description allows.
+class QUILL_ARGOT_API too_many_positional_options_error : public error {
+public:
+    explicit too_many_positional_options_error(const std::string& what);
+    ~too_many_positional_options_error() override;
+};
+
+// invalid_command_line_style: a contradictory set of command-line style flags.
+class QUILL_ARGOT_API invalid_command_line_style : public error {
+public:
+    explicit invalid_command_line_style(const std::string& what);
+    ~invalid_command_line_style() override;
+};
+
+}  // namespace quill::argot
+
+#endif

@@ -1,0 +1,124 @@
+// Declaring options: option_description (one option: names, help text, value semantic),
+// options_description (the ordered container with lookup by name, nested groups and help
+// printing) and options_description_easy_init (the chained add_options() form).
+#ifndef QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
+#define QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
+
+#include <quill/argot/errors.hpp>
+#include <quill/argot/export.hpp>
+#include <quill/argot/value_semantic.hpp>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quill::argot {
+
+// option_description: one declared option. The declaration name is "long", "long,s" or ",s";
+// a long name ending in "*" is a wildcard that stands for every name beginning with the text
+// before the "*". Long names are matched without dashes ("help"), short names with their
+// dash ("-h"). A malformed declaration name ("a,bc", "a,", "a,b,c") raises
+// std::invalid_argument naming it.
+class QUILL_ARGOT_API option_description {
+public:
+    option_description();
+    // option_description: adopts `s` into shared ownership.
+    option_description(const char* name, const value_semantic* s);
+    option_description(const char* name, const value_semantic* s, const char* description);
+    virtual ~option_description();
+
+    // match: whether `option` denotes this option: the exact long name (or, with approx, any
+    // beginning of it), a name the wildcard stem begins, or the exact short name.
+    bool match(const std::string& option, bool approx) const;
+
+    // key: the storage key for an occurrence found as `option`: the long name; the short name
+    // for a short-only option; `option` itself for a wildcard (the reference is then the
+    // argument's, valid only as long as it is).
+    const std::string& key(const std::string& option) const;
+
+    const std::string& long_name() const;
+    const std::string& description() const;
+    std::shared_ptr<const value_semantic> semantic() const;
+
+    // format_name: "-h [ --help ]" when a short name exists, otherwise "--help".
+    std::string format_name() const;
+    // format_parameter: the semantic's name() when it takes tokens, otherwise "".
+    std::string format_parameter() const;
+
+private:
+    option_description& set_name(const char* name);
+
+    std::string m_short_name;
+    std::string m_long_name;
+    std::string m_description;
+    std::shared_ptr<const value_semantic> m_value_semantic;
+};
+
+class options_description;
+
+// options_description_easy_init: the chained form returned by add_options(); each call
+// declares one option and returns this object for the next.
+class QUILL_ARGOT_API options_description_easy_init {
+public:
+    explicit options_description_easy_init(options_description* owner);
+
+    // A switch that takes no value, with a help text.
+    options_description_easy_init& operator()(const char* name, const char* description);
+    // An option with the value semantic `s` (adopted), without or with a help text.
+    options_description_easy_init& operator()(const char* name, const value_semantic* s);
+    options_description_easy_init& operator()(const char* name, const value_semantic* s,
+                                              const char* description);
+
+private:
+    options_description* owner;
+};
+
+// options_description: the declared options of a program, in declaration order, with a
+// caption and a line length for the help text. Nested groups are printed as sections of their
+// own, and their options are found by lookups on the outer container. Containers only grow.
+class QUILL_ARGOT_API options_description {
+public:
+    static const unsigned m_default_line_length;
+
+    explicit options_description(unsigned line_length = m_default_line_length);
+    explicit options_description(const std::string& caption,
+                                 unsigned line_length = m_default_line_length);
+
+    // add: appends one option.
+    void add(std::shared_ptr<option_description> desc);
+    // add: appends a snapshot of `desc` as a nested group, and all of its options (its own
+    // groups' included) to this container. Adding a container to itself is allowed.
+    options_description& add(const options_description& desc);
+
+    options_description_easy_init add_options();
+
+    // options: every option, those of nested groups included, in the order they came in.
+    const std::vector<std::shared_ptr<option_description>>& options() const;
+
+    // find: the option that `name` denotes (see option_description::match). Raises
+    // unknown_option("unknown option NAME") when none does and ambiguous_option("ambiguous
+    // option NAME") at the second match, with the keys of the first two matches.
+    const option_description& find(const std::string& name, bool approx) const;
+    // find_nothrow: as find, but returns null when no option matches.
+    const option_description* find_nothrow(const std::string& name, bool approx) const;
+
+    // print: writes the two-column help text: the caption, every option not from a group, then
+    // each nested group after an empty line. A paragraph with two tabs raises
+    // error("Only one tab per paragraph is allowed").
+    void print(std::ostream& os) const;
+
+private:
+    std::string m_caption;
+    unsigned m_line_length;
+    std::vector<std::shared_ptr<option_description>> m_options;
+    std::vector<bool> belong_to_group;
+    std::vector<std::shared_ptr<options_description>> groups;
+};
+
+// operator<<: prints the help text of `desc` to `os`.
+QUILL_ARGOT_API std::ostream& operator<<(std::ostream& os, const options_description& desc);
+
+}  // namespace quill::argot
+
+#endif

@@ -1,0 +1,37 @@
+// positional_options_description: which option name each bare (positional) command-line
+// argument stands for, by its position.
+#ifndef QUILL_ARGOT_POSITIONAL_OPTIONS_HPP
+#define QUILL_ARGOT_POSITIONAL_OPTIONS_HPP
+
+#include <quill/argot/export.hpp>
+
+#include <string>
+#include <vector>
+
+namespace quill::argot {
+
+// positional_options_description: counted names take positions in the order they were added;
+// one name added with -1 takes every position after them.
+class QUILL_ARGOT_API positional_options_description {
+public:
+    positional_options_description();
+
+    // add: `name` for the next `max_count` positions, or for all remaining ones with -1.
+    // A second unlimited name or a count below -1 raises std::logic_error.
+    void add(const char* name, int max_count);
+
+    // max_total_count: how many positional arguments are allowed; 4294967295 for no limit.
+    unsigned max_total_count() const;
+
+    // name_for_position: the name for `position`, which must be below max_total_count()
+    // (std::logic_error otherwise).
+    const std::string& name_for_position(unsigned position) const;
+
+private:
+    std::vector<std::string> m_names;
+    std::string m_trailing;
+};
+
+}  // namespace quill::argot
+
+#endif

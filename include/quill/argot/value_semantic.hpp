@@ -1,0 +1,185 @@
+// Value semantics: how the value tokens of one option become a stored value. Declares the
+// abstract value_semantic interface, the character adapters that concrete semantics derive from,
+// untyped_value (keeps the raw token), typed_value<T> (converts to T, with default, notifier and
+// token counts), bool_switch, the validate overloads the library ships and the shared checks in
+// quill::argot::validators. The parameter name shown in help is the global `arg`.
+#ifndef QUILL_ARGOT_VALUE_SEMANTIC_HPP
+#define QUILL_ARGOT_VALUE_SEMANTIC_HPP
+
+#include <quill/argot/errors.hpp>
+#include <quill/argot/export.hpp>
+
+#include <any>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quill::argot {
+
+// arg: the parameter name shown in help for an option's value; "arg" unless the client
+// assigns another text, which every later help output then uses.
+extern QUILL_ARGOT_API std::string arg;
+
+// value_semantic: the abstract behaviour of an option's value. Once handed to an option
+// description it is shared and never changed again.
+class QUILL_ARGOT_API value_semantic {
+public:
+    // name: the parameter name shown in help.
+    virtual std::string name() const = 0;
+    // min_tokens / max_tokens: how many value tokens one occurrence needs and takes.
+    virtual unsigned min_tokens() const = 0;
+    virtual unsigned max_tokens() const = 0;
+    // is_composing: true when later store() calls still add to the value stored so far.
+    virtual bool is_composing() const = 0;
+    // parse: turns the tokens of one occurrence into a value in value_store, which holds the
+    // earlier value on a repeated occurrence. `utf8` says the tokens are UTF-8 encoded.
+    // Raises the validation errors of the semantic; leaves value_store unchanged when it does.
+    virtual void parse(std::any& value_store, const std::vector<std::string>& new_tokens,
+                       bool utf8) const = 0;
+    // apply_default: puts the default into value_store and returns true, or returns false.
+    virtual bool apply_default(std::any& value_store) const = 0;
+    // notify: announces the final value to the client's variable and notifier.
+    virtual void notify(const std::any& value_store) const = 0;
+    virtual ~value_semantic();
+};
+
+// value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
+// tokens of character type Char. parse() brings the narrow (possibly UTF-8) tokens into that
+// form first: local 8-bit narrow strings for char, wide strings for wchar_t. A conversion
+// failure raises std::logic_error("character conversion failed") and xparse is not called.
+template <class Char>
+class value_semantic_codecvt_helper;
+
+template <>
+class QUILL_ARGOT_API value_semantic_codecvt_helper<char> : public value_semantic {
+public:
+    ~value_semantic_codecvt_helper() override;
+
+protected:
+    // xparse: as parse, with the tokens in the local 8-bit encoding.
+    virtual void xparse(std::any& value_store,
+                        const std::vector<std::string>& new_tokens) const = 0;
+
+private:
+    void parse(std::any& value_store, const std::vector<std::string>& new_tokens,
+               bool utf8) const override;
+};
+
+template <>
+class QUILL_ARGOT_API value_semantic_codecvt_helper<wchar_t> : public value_semantic {
+public:
+    ~value_semantic_codecvt_helper() override;
+
+protected:
+    // xparse: as parse, with the tokens decoded to wide strings.
+    virtual void xparse(std::any& value_store,
+                        const std::vector<std::wstring>& new_tokens) const = 0;
+
+private:
+    void parse(std::any& value_store, const std::vector<std::string>& new_tokens,
+               bool utf8) const override;
+};
+
+// untyped_value: keeps the single raw token (or "" for none) as a std::string. With
+// zero_tokens the option takes no token on the command line, otherwise exactly one.
+// A second occurrence raises multiple_occurrences, two tokens raise multiple_values.
+class QUILL_ARGOT_API untyped_value : public value_semantic_codecvt_helper<char> {
+public:
+    explicit untyped_value(bool zero_tokens = false) : m_zero_tokens(zero_tokens) {}
+    ~untyped_value() override;
+
+    std::string name() const override;
+    unsigned min_tokens() const override;
+    unsigned max_tokens() const override;
+    bool is_composing() const override;
+    bool apply_default(std::any& value_store) const override;
+    void notify(const std::any& value_store) const override;
+
+protected:
+    void xparse(std::any& value_store, const std::vector<std::string>& new_tokens) const override;
+
+private:
+    bool m_zero_tokens;
+};
+
+// typed_value<T, Char>: converts the tokens to T through the validate overload for T, and on
+// notify writes the value to the client's variable (if any) before calling the notifier (if
+// any). Configure it right after creating it; each call returns this object:
+//     (new typed_value<int>(&n))->default_value(3)->notifier(f)
+template <class T, class Char = char>
+class typed_value : public value_semantic_codecvt_helper<Char> {
+public:
+    // typed_value: store_to is the variable notify writes, or null for none; not owned.
+    explicit typed_value(T* store_to) : m_store_to(store_to) {}
+
+    // default_value: the value stored when no source gives one; shown in help as written
+    // through a string stream (bool: "1" / "0"), or as `text` in the second form.
+    typed_value* default_value(const T& v);
+    typed_value* default_value(const T& v, const std::string& text);
+    // notifier: called with the final value by notify, after the variable is written.
+    typed_value* notifier(std::function<void(const T&)> f);
+    // composing: later store() calls add to the value (sources are merged).
+    typed_value* composing();
+    // multitoken: one occurrence takes up to 32000 tokens.
+    typed_value* multitoken();
+    // zero_tokens: the option takes no token on the command line.
+    typed_value* zero_tokens();
+
+    std::string name() const override;
+    unsigned min_tokens() const override;
+    unsigned max_tokens() const override;
+    bool is_composing() const override;
+    bool apply_default(std::any& value_store) const override;
+    void notify(const std::any& value_store) const override;
+
+protected:
+    void xparse(std::any& value_store,
+                const std::vector<std::basic_string<Char>>& new_tokens) const override;
+
+private:
+    T* m_store_to;
+    std::any m_default_value;
+    std::string m_default_value_as_text;
+    bool m_composing = false;
+    bool m_implicit = false;
+    bool m_multitoken = false;
+    bool m_zero_tokens = false;
+    std::function<void(const T&)> m_notifier;
+};
+
+// bool_switch: a typed_value<bool> that takes no token, defaults to false and becomes true
+// when the option is given. The caller owns the result until it hands it to an option.
+QUILL_ARGOT_API typed_value<bool>* bool_switch();
+QUILL_ARGOT_API typed_value<bool>* bool_switch(bool* v);
+
+namespace validators {
+
+// check_first_occurrence: raises multiple_occurrences("multiple_occurrences") when `value`
+// already holds a value.
+QUILL_ARGOT_API void check_first_occurrence(const std::any& value);
+
+// get_single_string: the one token of `v`. Several tokens raise validation_error("multiple
+// values not allowed"); none gives a shared empty string when allow_empty, else raises
+// validation_error("at least one value required"). Exists for char and wchar_t.
+template <class Char>
+QUILL_ARGOT_API const std::basic_string<Char>& get_single_string(
+    const std::vector<std::basic_string<Char>>& v, bool allow_empty = false);
+
+}  // namespace validators
+
+// validate for bool: no token or "", "on", "yes", "1", "true" give true; "off", "no", "0",
+// "false" give false (compared after lower-casing); anything else raises validation_error
+// "'TEXT' doesn't look like a bool value." (wide tokens: "invalid bool value").
+QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::string>& xs, bool*, int);
+QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int);
+
+// validate for strings: the single token, with one pair of enclosing quotes (' or ") removed.
+QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::string>& xs, std::string*, int);
+QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*,
+                              int);
+
+}  // namespace quill::argot
+
+#include <quill/argot/detail/value_semantic.hpp>
+
+#endif

@@ -1,0 +1,111 @@
+// Where parsed values end up: variable_value (one stored value), abstract_variables_map (lookup
+// with a fallback chain), variables_map (an ordered map from option key to variable_value),
+// and store() / notify(), which fill the map from parsed records and announce the results.
+#ifndef QUILL_ARGOT_VARIABLES_MAP_HPP
+#define QUILL_ARGOT_VARIABLES_MAP_HPP
+
+#include <quill/argot/export.hpp>
+#include <quill/argot/parsers.hpp>
+
+#include <any>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace quill::argot {
+
+class value_semantic;
+class variables_map;
+
+// store: moves the records of `options` into `m`. Within one call every occurrence reaches
+// its option's value semantic; a non-composing option set here is skipped by later calls
+// (store the sources in order of precedence, highest first). Declared options that received
+// no value get their defaults, marked as defaulted. A validation_error gets the option's name
+// ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. `utf8`
+// says that the value tokens are UTF-8 encoded.
+QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8 = false);
+// store: a wide bundle, through its UTF-8 copy.
+QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
+
+// notify: hands every entry of `m`, in key order, to its value semantic, which writes the
+// client's variable and calls the notifier. The first error raised ends it.
+QUILL_ARGOT_API void notify(variables_map& m);
+
+// variable_value: one stored value, whether it only came from a default, and the semantic that
+// produced it.
+class QUILL_ARGOT_API variable_value {
+public:
+    variable_value() = default;
+    variable_value(const std::any& xv, bool xdefaulted) : v(xv), m_defaulted(xdefaulted) {}
+
+    // as: the value as a T; raises std::bad_any_cast when it holds no T.
+    template <class T>
+    const T& as() const {
+        return std::any_cast<const T&>(v);
+    }
+    template <class T>
+    T& as() {
+        return std::any_cast<T&>(v);
+    }
+
+    bool empty() const { return !v.has_value(); }
+    bool defaulted() const { return m_defaulted; }
+    const std::any& value() const { return v; }
+    std::any& value() { return v; }
+
+private:
+    std::any v;
+    bool m_defaulted = false;
+    std::shared_ptr<const value_semantic> m_value_semantic;
+
+    friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+    friend QUILL_ARGOT_API void notify(variables_map& m);
+};
+
+// abstract_variables_map: lookup by name with a fallback chain. A value given explicitly in
+// a map wins over the rest of the chain; a default gives way to an explicit value further
+// down; a missing or empty value takes whatever the rest of the chain yields. The chain must
+// not contain a cycle.
+class QUILL_ARGOT_API abstract_variables_map {
+public:
+    abstract_variables_map();
+    explicit abstract_variables_map(const abstract_variables_map* next);
+    virtual ~abstract_variables_map();
+
+    const variable_value& operator[](const std::string& name) const;
+
+    // next: the map to fall back on (not owned), or null for none.
+    void next(abstract_variables_map* next);
+
+private:
+    // get: the value in this map alone; an empty value when there is none.
+    virtual const variable_value& get(const std::string& name) const = 0;
+
+    const abstract_variables_map* m_next;
+};
+
+// variables_map: the result map, also a std::map from option key to variable_value that
+// clients iterate in key order. Its operator[] is the chained lookup; it never inserts.
+class QUILL_ARGOT_API variables_map : public abstract_variables_map,
+                                      public std::map<std::string, variable_value> {
+public:
+    variables_map();
+    explicit variables_map(const abstract_variables_map* next);
+    ~variables_map() override;
+
+    const variable_value& operator[](const std::string& name) const {
+        return abstract_variables_map::operator[](name);
+    }
+
+private:
+    const variable_value& get(const std::string& name) const override;
+
+    std::set<std::string> m_final;
+
+    friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+};
+
+}  // namespace quill::argot
+
+#endif

@@ -1,0 +1,248 @@
+#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/value_semantic.hpp>
+
+#include <cctype>
+#include <exception>
+
+namespace quill::argot {
+
+std::string arg("arg");
+
+multiple_values::multiple_values(const std::string& what) : error(what) {}
+multiple_values::~multiple_values() = default;
+
+multiple_occurrences::multiple_occurrences(const std::string& what) : error(what) {}
+multiple_occurrences::~multiple_occurrences() = default;
+
+validation_error::validation_error(const std::string& what) : error(what) {}
+validation_error::~validation_error() = default;
+
+void validation_error::set_option_name(const std::string& option_name) {
+    m_option_name = option_name;
+}
+
+const char* validation_error::what() const noexcept {
+    if (m_option_name.empty()) {
+        return std::logic_error::what();
+    }
+    try {
+        m_message = "in option '" + m_option_name + "': " + std::logic_error::what();
+    } catch (...) {
+        return std::logic_error::what();
+    }
+    return m_message.c_str();
+}
+
+namespace {
+
+// A wide value shown in an error text, in the local encoding when it can be.
+std::string convert_value(const std::wstring& s) {
+    try {
+        return to_local_8_bit(s);
+    } catch (const std::exception&) {
+        return "<unrepresentable unicode string>";
+    }
+}
+
+}  // namespace
+
+invalid_option_value::invalid_option_value(const std::string& value)
+    : validation_error("invalid option value '" + value + "'") {}
+
+invalid_option_value::invalid_option_value(const std::wstring& value)
+    : validation_error("invalid option value '" + convert_value(value) + "'") {}
+
+invalid_option_value::~invalid_option_value() = default;
+
+value_semantic::~value_semantic() = default;
+
+value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
+
+void value_semantic_codecvt_helper<char>::parse(std::any& value_store,
+                                                const std::vector<std::string>& new_tokens,
+                                                bool utf8) const {
+    if (!utf8) {
+        xparse(value_store, new_tokens);
+        return;
+    }
+    std::vector<std::string> local_tokens;
+    local_tokens.reserve(new_tokens.size());
+    for (const std::string& token : new_tokens) {
+        local_tokens.push_back(to_local_8_bit(from_utf8(token)));
+    }
+    xparse(value_store, local_tokens);
+}
+
+value_semantic_codecvt_helper<wchar_t>::~value_semantic_codecvt_helper() = default;
+
+void value_semantic_codecvt_helper<wchar_t>::parse(std::any& value_store,
+                                                   const std::vector<std::string>& new_tokens,
+                                                   bool utf8) const {
+    std::vector<std::wstring> wide_tokens;
+    wide_tokens.reserve(new_tokens.size());
+    for (const std::string& token : new_tokens) {
+        wide_tokens.push_back(utf8 ? from_utf8(token) : from_local_8_bit(token));
+    }
+    xparse(value_store, wide_tokens);
+}
+
+untyped_value::~untyped_value() = default;
+
+std::string untyped_value::name() const { return arg; }
+
+unsigned untyped_value::min_tokens() const { return m_zero_tokens ? 0 : 1; }
+
+unsigned untyped_value::max_tokens() const { return m_zero_tokens ? 0 : 1; }
+
+bool untyped_value::is_composing() const { return false; }
+
+bool untyped_value::apply_default(std::any&) const { return false; }
+
+void untyped_value::notify(const std::any&) const {}
+
+void untyped_value::xparse(std::any& value_store,
+                           const std::vector<std::string>& new_tokens) const {
+    if (value_store.has_value()) {
+        throw multiple_occurrences("multiple_occurrences");
+    }
+    if (new_tokens.size() > 1) {
+        throw multiple_values("multiple_values");
+    }
+    value_store = new_tokens.empty() ? std::string() : new_tokens.front();
+}
+
+typed_value<bool>* bool_switch() { return bool_switch(nullptr); }
+
+typed_value<bool>* bool_switch(bool* v) {
+    auto* r = new typed_value<bool>(v);
+    r->default_value(false);
+    r->zero_tokens();
+    return r;
+}
+
+namespace validators {
+
+void check_first_occurrence(const std::any& value) {
+    if (value.has_value()) {
+        throw multiple_occurrences("multiple_occurrences");
+    }
+}
+
+template <class Char>
+const std::basic_string<Char>& get_single_string(const std::vector<std::basic_string<Char>>& v,
+                                                 bool allow_empty) {
+    static const std::basic_string<Char> empty;
+    if (v.size() > 1) {
+        throw validation_error("multiple values not allowed");
+    }
+    if (v.size() == 1) {
+        return v.front();
+    }
+    if (!allow_empty) {
+        throw validation_error("at least one value required");
+    }
+    return empty;
+}
+
+template QUILL_ARGOT_API const std::string& get_single_string<char>(
+    const std::vector<std::string>&, bool);
+template QUILL_ARGOT_API const std::wstring& get_single_string<wchar_t>(
+    const std::vector<std::wstring>&, bool);
+
+}  // namespace validators
+
+namespace {
+
+int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+// Lower-cases with the single-byte tolower of the current locale; characters outside the
+// single-byte range stay as they are.
+wchar_t lower(wchar_t c) {
+    if (c < 0 || c > 0xFF) {
+        return c;
+    }
+    return static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
+}
+
+// The bool value a lower-cased token names: 1 true, 0 false, -1 neither.
+template <class Char>
+int bool_word(const std::basic_string<Char>& s) {
+    static const char* const true_words[] = {"", "on", "yes", "1", "true"};
+    static const char* const false_words[] = {"off", "no", "0", "false"};
+    auto equals = [&s](const char* word) {
+        std::size_t i = 0;
+        for (; word[i] != '\0'; ++i) {
+            if (i >= s.size() || s[i] != static_cast<Char>(word[i])) {
+                return false;
+            }
+        }
+        return i == s.size();
+    };
+    for (const char* word : true_words) {
+        if (equals(word)) {
+            return 1;
+        }
+    }
+    for (const char* word : false_words) {
+        if (equals(word)) {
+            return 0;
+        }
+    }
+    return -1;
+}
+
+template <class Char>
+std::basic_string<Char> lowered(std::basic_string<Char> s) {
+    for (Char& c : s) {
+        c = static_cast<Char>(lower(c));
+    }
+    return s;
+}
+
+// Removes one pair of enclosing quotes of the same kind; a lone quote gives "".
+template <class Char>
+std::basic_string<Char> unquoted(const std::basic_string<Char>& s) {
+    if (!s.empty()) {
+        const Char first = s.front();
+        const Char last = s.back();
+        if ((first == Char('\'') && last == Char('\'')) ||
+            (first == Char('"') && last == Char('"'))) {
+            return s.size() < 2 ? std::basic_string<Char>() : s.substr(1, s.size() - 2);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+void validate(std::any& v, const std::vector<std::string>& xs, bool*, int) {
+    validators::check_first_occurrence(v);
+    const std::string s = lowered(validators::get_single_string(xs, true));
+    const int word = bool_word(s);
+    if (word < 0) {
+        throw validation_error("'" + s + "' doesn't look like a bool value.");
+    }
+    v = std::any(word == 1);
+}
+
+void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int) {
+    validators::check_first_occurrence(v);
+    const std::wstring s = lowered(validators::get_single_string(xs, true));
+    const int word = bool_word(s);
+    if (word < 0) {
+        throw validation_error("invalid bool value");
+    }
+    v = std::any(word == 1);
+}
+
+void validate(std::any& v, const std::vector<std::string>& xs, std::string*, int) {
+    validators::check_first_occurrence(v);
+    v = std::any(unquoted(validators::get_single_string(xs)));
+}
+
+void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*, int) {
+    validators::check_first_occurrence(v);
+    v = std::any(unquoted(validators::get_single_string(xs)));
+}
+
+}  // namespace quill::argot
