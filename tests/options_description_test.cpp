@@ -1,0 +1,225 @@
+#include <quill/argot/options_description.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace po = quill::argot;
+
+namespace {
+
+po::option_description make(const char* name, bool takes_value = false) {
+    return po::option_description(name, new po::untyped_value(!takes_value));
+}
+
+TEST(OptionDescription, DeclarationNames) {
+    EXPECT_EQ(make("help,h").long_name(), "help");
+    EXPECT_EQ(make("help,h").format_name(), "-h [ --help ]");
+    EXPECT_EQ(make("help").format_name(), "--help");
+    EXPECT_EQ(make(",v").long_name(), "");
+    EXPECT_EQ(make(",v").format_name(), "-v [ -- ]");
+    EXPECT_EQ(make("plugin.*").format_name(), "--plugin.*");
+}
+
+TEST(OptionDescription, MalformedDeclarationIsRefused) {
+    for (const char* name : {"a,bc", "a,", "a,b,c", ","}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(make(name), std::invalid_argument);
+    }
+}
+
+TEST(OptionDescription, MatchTable) {
+    const struct {
+        const char* declared;
+        const char* typed;
+        bool approx;
+        bool matches;
+    } table[] = {
+        {"help,h", "help", false, true},
+        {"help,h", "-h", false, true},
+        {"help,h", "hel", false, false},
+        {"help,h", "hel", true, true},
+        {"help,h", "h", false, false},
+        {"help,h", "h", true, true},
+        {"help,h", "--help", true, false},
+        {"help,h", "", false, false},
+        {"help,h", "", true, true},
+        {",v", "-v", false, true},
+        {",v", "v", true, false},
+        {",v", "", true, false},
+        {"plugin.*", "plugin.path", false, true},
+        {"plugin.*", "plugin.", false, true},
+        {"plugin.*", "plugin", false, false},
+        {"plugin.*", "plugin", true, true},
+        {"*", "anything", false, true},
+        {"*", "", false, true},
+        {"a*b", "a*b", false, true},
+        {"a*b", "axb", false, false},
+        {"a*b", "a*", true, true},
+        {"Help", "help", false, false},
+        {"help", "", false, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.declared) + " / '" + row.typed + "' approx " +
+                     (row.approx ? "on" : "off"));
+        EXPECT_EQ(make(row.declared).match(row.typed, row.approx), row.matches);
+    }
+}
+
+TEST(OptionDescription, Keys) {
+    const std::string typed_help = "-h";
+    EXPECT_EQ(make("help,h").key(typed_help), "help");
+    EXPECT_EQ(make("help,h").key("hel"), "help");
+    EXPECT_EQ(make(",v").key("-v"), "-v");
+    const std::string typed_plugin = "plugin.path";
+    EXPECT_EQ(&make("plugin.*").key(typed_plugin), &typed_plugin);
+    EXPECT_EQ(make("a*b").key("a*"), "a*");
+}
+
+TEST(OptionDescription, FormatParameterFollowsTokenCount) {
+    EXPECT_EQ(make("switch").format_parameter(), "");
+    EXPECT_EQ(make("depth", true).format_parameter(), "arg");
+    int n = 0;
+    po::option_description typed("n", (new po::typed_value<int>(&n))->default_value(3));
+    EXPECT_EQ(typed.format_parameter(), "arg (=3)");
+    EXPECT_EQ(po::option_description("flag", po::bool_switch()).format_parameter(), "");
+}
+
+TEST(OptionDescription, CopiesShareTheSemantic) {
+    po::option_description original = make("depth", true);
+    po::option_description copy = original;
+    EXPECT_EQ(copy.semantic(), original.semantic());
+    EXPECT_EQ(copy.long_name(), "depth");
+}
+
+class Container : public ::testing::Test {
+protected:
+    static std::vector<std::string> long_names(const po::options_description& desc) {
+        std::vector<std::string> names;
+        for (const auto& option : desc.options()) {
+            names.push_back(option->long_name());
+        }
+        return names;
+    }
+
+    po::options_description desc;
+};
+
+TEST_F(Container, EasyInitDeclaresInOrder) {
+    int n = 0;
+    desc.add_options()("help,h", "print help")("level", new po::typed_value<int>(&n))(
+        "input", new po::untyped_value(), "input file");
+    EXPECT_EQ(long_names(desc), (std::vector<std::string>{"help", "level", "input"}));
+    const po::option_description& help = desc.find("help", false);
+    EXPECT_EQ(help.description(), "print help");
+    EXPECT_EQ(help.format_parameter(), "");
+    EXPECT_EQ(help.semantic()->min_tokens(), 0u);
+    EXPECT_EQ(help.semantic()->max_tokens(), 0u);
+    EXPECT_EQ(desc.find("input", false).description(), "input file");
+    EXPECT_EQ(desc.find("level", false).description(), "");
+}
+
+TEST_F(Container, ExactAndAbbreviatedLookups) {
+    desc.add_options()("verbose", "")("version", "")("help,h", "");
+    EXPECT_EQ(desc.find("verbose", false).long_name(), "verbose");
+    EXPECT_EQ(desc.find("verb", true).long_name(), "verbose") << "version does not begin with verb";
+    EXPECT_THROW_WHAT(desc.find("ver", true), po::ambiguous_option, "ambiguous option ver");
+    EXPECT_EQ(desc.find("-h", false).long_name(), "help");
+    EXPECT_EQ(desc.find("he", true).long_name(), "help");
+    EXPECT_THROW_WHAT(desc.find("verb", false), po::unknown_option, "unknown option verb");
+    EXPECT_THROW_WHAT(desc.find("h", false), po::unknown_option, "unknown option h");
+    EXPECT_EQ(desc.find_nothrow("verb", false), nullptr);
+}
+
+TEST_F(Container, AmbiguityReportsTheFirstTwoMatches) {
+    desc.add_options()("verbose", "")("verbose-level", "")("version", "");
+    try {
+        desc.find("verbose", true);
+        FAIL() << "expected ambiguous_option";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_STREQ(e.what(), "ambiguous option verbose");
+        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"verbose", "verbose-level"}));
+    }
+    EXPECT_THROW_WHAT(desc.find_nothrow("ver", true), po::ambiguous_option, "ambiguous option ver");
+
+    po::options_description three;
+    three.add_options()("alpha", "")("alps", "")("altitude", "");
+    try {
+        three.find("al", true);
+        FAIL() << "expected ambiguous_option";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"alpha", "alps"}));
+    }
+}
+
+TEST_F(Container, WildcardAndDuplicateAmbiguities) {
+    desc.add_options()("plugin.*", "")("plugin.path", "");
+    try {
+        desc.find("plugin.path", false);
+        FAIL() << "expected ambiguous_option";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"plugin.path", "plugin.path"}));
+    }
+
+    po::options_description group;
+    group.add_options()("jobs", "");
+    po::options_description outer;
+    outer.add(group);
+    outer.add(group.options().front());
+    try {
+        outer.find("jobs", false);
+        FAIL() << "expected ambiguous_option";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"jobs", "jobs"}));
+    }
+}
+
+TEST_F(Container, EmptyContainerFindsNothing) {
+    EXPECT_EQ(desc.find_nothrow("", true), nullptr);
+    EXPECT_THROW_WHAT(desc.find("x", false), po::unknown_option, "unknown option x");
+}
+
+TEST_F(Container, GroupsAreSnapshots) {
+    desc.add_options()("first", "");
+    po::options_description inner("Inner");
+    inner.add_options()("inner-a", "");
+    desc.add(inner).add_options()("last", "");
+    inner.add_options()("inner-late", "");
+    EXPECT_EQ(long_names(desc), (std::vector<std::string>{"first", "inner-a", "last"}));
+    EXPECT_EQ(desc.find("inner-a", false).long_name(), "inner-a");
+    EXPECT_EQ(desc.find_nothrow("inner-late", false), nullptr);
+}
+
+TEST_F(Container, NestedGroupsReachEveryLevel) {
+    po::options_description deepest;
+    deepest.add_options()("deep", "");
+    po::options_description middle;
+    middle.add_options()("middle", "");
+    middle.add(deepest);
+    desc.add(middle);
+    EXPECT_EQ(long_names(desc), (std::vector<std::string>{"middle", "deep"}));
+    EXPECT_EQ(desc.find("deep", false).long_name(), "deep");
+}
+
+TEST_F(Container, AddingItselfTerminates) {
+    desc.add_options()("a", "")("b", "");
+    desc.add(desc);
+    EXPECT_EQ(long_names(desc), (std::vector<std::string>{"a", "b", "a", "b"}));
+    desc.add(desc);
+    EXPECT_EQ(desc.options().size(), 8u);
+}
+
+TEST_F(Container, CopiesAreIndependentButShareOptions) {
+    desc.add_options()("a", "");
+    po::options_description copy = desc;
+    copy.add_options()("b", "");
+    EXPECT_EQ(desc.options().size(), 1u);
+    EXPECT_EQ(copy.options().size(), 2u);
+    EXPECT_EQ(copy.options().front(), desc.options().front());
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace po = quill::argot;
+
+namespace {
+
+po::option record(const std::string& key, std::vector<std::string> values) {
+    return po::option(key, values);
+}
+
+po::parsed_options bundle(const po::options_description& desc, std::vector<po::option> records) {
+    po::parsed_options parsed(&desc);
+    parsed.options = std::move(records);
+    return parsed;
+}
+
+// The state of one name in one map of a two-map chain.
+enum class state { absent, empty, defaulted, given };
+
+void put(po::variables_map& m, const std::string& name, state s, int value) {
+    switch (s) {
+        case state::absent:
+            break;
+        case state::empty:
+            m.insert({name, po::variable_value()});
+            break;
+        case state::defaulted:
+            m.insert({name, po::variable_value(std::any(value), true)});
+            break;
+        case state::given:
+            m.insert({name, po::variable_value(std::any(value), false)});
+            break;
+    }
+}
+
+TEST(VariablesMap, FallbackChain) {
+    // 1 marks this map's value, 2 the next map's, 0 an empty result.
+    const struct {
+        state here;
+        state next;
+        int expected;
+    } table[] = {
+        {state::absent, state::absent, 0},       {state::absent, state::defaulted, 2},
+        {state::absent, state::given, 2},        {state::empty, state::given, 2},
+        {state::empty, state::defaulted, 2},     {state::defaulted, state::given, 2},
+        {state::defaulted, state::defaulted, 1}, {state::defaulted, state::absent, 1},
+        {state::given, state::given, 1},         {state::given, state::defaulted, 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(row.here) << " over "
+                                          << static_cast<int>(row.next));
+        po::variables_map next;
+        put(next, "x", row.next, 2);
+        po::variables_map here(&next);
+        put(here, "x", row.here, 1);
+        const po::variable_value& v = here["x"];
+        if (row.expected == 0) {
+            EXPECT_TRUE(v.empty());
+        } else {
+            EXPECT_EQ(v.as<int>(), row.expected);
+        }
+    }
+}
+
+TEST(VariablesMap, MissesShareOneEmptyValueAndInsertNothing) {
+    po::variables_map vm;
+    const po::variable_value& a = vm["nothing"];
+    const po::variable_value& b = vm["else"];
+    EXPECT_EQ(&a, &b);
+    EXPECT_TRUE(a.empty());
+    EXPECT_FALSE(a.defaulted());
+    EXPECT_EQ(vm.size(), 0u);
+
+    po::variables_map other;
+    EXPECT_EQ(&other["x"], &a);
+    EXPECT_THROW(a.as<int>(), std::bad_any_cast);
+}
+
+TEST(VariablesMap, NextCanBeReplacedAndRemoved) {
+    po::variables_map fallback;
+    put(fallback, "x", state::given, 2);
+    po::variables_map vm;
+    EXPECT_TRUE(vm["x"].empty());
+    vm.next(&fallback);
+    EXPECT_EQ(vm["x"].as<int>(), 2);
+    vm.next(nullptr);
+    EXPECT_TRUE(vm["x"].empty());
+}
+
+class Store : public ::testing::Test {
+protected:
+    Store() {
+        desc.add_options()("level", (new po::typed_value<int>(&level))->default_value(1))(
+            "name", new po::typed_value<std::string>(&name))(
+            "tags", (new po::typed_value<std::vector<std::string>>(&tags))->composing())(
+            "flag", po::bool_switch(&flag))(",q", (new po::typed_value<int>(nullptr))->default_value(7))(
+            "plugin.*", (new po::typed_value<std::string>(nullptr))->default_value("p"))(
+            "raw", new po::untyped_value());
+    }
+
+    po::options_description desc;
+    po::variables_map vm;
+    int level = 0;
+    std::string name;
+    std::vector<std::string> tags;
+    bool flag = false;
+};
+
+TEST_F(Store, RecordsThenDefaults) {
+    po::store(bundle(desc, {record("name", {"n"}), record("", {"positional"})}), vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "n");
+    EXPECT_FALSE(vm["name"].defaulted());
+    EXPECT_EQ(vm["level"].as<int>(), 1);
+    EXPECT_TRUE(vm["level"].defaulted());
+    EXPECT_TRUE(vm["flag"].defaulted());
+    EXPECT_FALSE(vm["flag"].as<bool>());
+    EXPECT_EQ(vm["-q"].as<int>(), 7) << "a short-only option is stored under its short name";
+    EXPECT_EQ(vm.count(""), 0u) << "a nameless record never reaches the map";
+    EXPECT_EQ(vm.count("tags"), 0u) << "no default, no entry";
+    EXPECT_EQ(vm.count("raw"), 0u);
+    EXPECT_EQ(vm.count("plugin.*"), 0u) << "a wildcard gets no default";
+    EXPECT_EQ(vm.size(), 4u);
+}
+
+TEST_F(Store, FirstSourceWinsForNonComposingOptions) {
+    po::store(bundle(desc, {record("name", {"first"}), record("tags", {"a"})}), vm);
+    po::store(bundle(desc, {record("name", {"second"}), record("tags", {"b"}),
+                            record("level", {"5"})}),
+              vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "first");
+    EXPECT_EQ(vm["tags"].as<std::vector<std::string>>(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(vm["level"].as<int>(), 5) << "a parsed value replaces an earlier default";
+    EXPECT_FALSE(vm["level"].defaulted());
+    po::store(bundle(desc, {record("level", {"9"})}), vm);
+    EXPECT_EQ(vm["level"].as<int>(), 5);
+}
+
+TEST_F(Store, RepeatedOccurrenceInOneCallReachesTheSemantic) {
+    EXPECT_THROW_WHAT(
+        po::store(bundle(desc, {record("name", {"a"}), record("name", {"b"})}), vm),
+        po::multiple_occurrences, "multiple_occurrences");
+    EXPECT_EQ(vm["name"].as<std::string>(), "a");
+}
+
+TEST_F(Store, ValidationErrorsNameTheOption) {
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("level", {"abc"})}), vm),
+                      po::invalid_option_value, "in option 'level': invalid option value 'abc'");
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("flag", {"perhaps"})}), vm),
+                      po::validation_error,
+                      "in option 'flag': 'perhaps' doesn't look like a bool value.");
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("raw", {"a", "b"})}), vm),
+                      po::multiple_values, "multiple_values");
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("nope", {"1"})}), vm), po::unknown_option,
+                      "unknown option nope");
+    // store looks names up exactly: no abbreviations.
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("lev", {"1"})}), vm), po::unknown_option,
+                      "unknown option lev");
+}
+
+TEST_F(Store, FailedStoreLeavesThePartialStateItReached) {
+    EXPECT_THROW(po::store(bundle(desc, {record("name", {"kept"}), record("level", {"bad"})}), vm),
+                 po::invalid_option_value);
+    EXPECT_EQ(vm["name"].as<std::string>(), "kept") << "records before the failure stay";
+    ASSERT_EQ(vm.count("level"), 1u);
+    EXPECT_TRUE(vm.at("level").empty()) << "the failing record's new entry stays empty";
+    EXPECT_EQ(vm.count("flag"), 0u) << "no defaults after a failure";
+    EXPECT_EQ(vm.size(), 2u);
+    // The names of the failed call are not final: a later call still reaches the semantic.
+    EXPECT_THROW(po::store(bundle(desc, {record("name", {"again"})}), vm), po::multiple_occurrences);
+
+    po::variables_map composed;
+    po::store(bundle(desc, {record("tags", {"a"})}), composed);
+    EXPECT_THROW(po::store(bundle(desc, {record("tags", {"b", "c"}), record("level", {"bad"})}),
+                           composed),
+                 po::invalid_option_value);
+    EXPECT_EQ(composed["tags"].as<std::vector<std::string>>(),
+              (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_TRUE(composed.at("level").empty()) << "a default is emptied before parsing";
+    EXPECT_FALSE(composed.at("level").defaulted());
+}
+
+TEST_F(Store, ClientEntriesAreLeftAlone) {
+    vm.insert({"level", po::variable_value(std::any(99), false)});
+    po::store(bundle(desc, {}), vm);
+    EXPECT_EQ(vm["level"].as<int>(), 99);
+    po::notify(vm);
+    EXPECT_EQ(level, 0) << "an entry without a semantic is skipped by notify";
+}
+
+TEST_F(Store, NotifyWritesEveryVariableInKeyOrder) {
+    std::vector<std::string> order;
+    po::options_description ordered;
+    ordered.add_options()(
+        "zeta", (new po::typed_value<int>(nullptr))->notifier([&](int) { order.push_back("zeta"); }))(
+        "alpha",
+        (new po::typed_value<int>(nullptr))->notifier([&](int) { order.push_back("alpha"); }));
+    po::store(bundle(ordered, {record("zeta", {"1"}), record("alpha", {"2"})}), vm);
+    po::notify(vm);
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "zeta"}));
+
+    po::variables_map values;
+    po::store(bundle(desc, {record("name", {"n"}), record("flag", {})}), values);
+    po::notify(values);
+    EXPECT_EQ(name, "n");
+    EXPECT_EQ(level, 1);
+    EXPECT_TRUE(flag);
+
+    po::variables_map empty;
+    po::notify(empty);
+}
+
+TEST_F(Store, NotifierErrorStopsNotify) {
+    int later = 0;
+    po::options_description failing;
+    failing.add_options()("a", (new po::typed_value<int>(nullptr))->notifier([](int) {
+        throw po::error("refused by notifier");
+    }))("b", new po::typed_value<int>(&later));
+    po::store(bundle(failing, {record("a", {"1"}), record("b", {"2"})}), vm);
+    EXPECT_THROW_WHAT(po::notify(vm), po::error, "refused by notifier");
+    EXPECT_EQ(later, 0);
+}
+
+}  // namespace
