@@ -13,7 +13,8 @@
 
 namespace quill {
 
-// from_8_bit / to_8_bit: decode / encode with `cvt`, in chunks of 32 target characters.
+// from_8_bit / to_8_bit: decode / encode with `cvt` (its in() / out()), in chunks of 32 target
+// characters.
 QUILL_ARGOT_API std::wstring from_8_bit(const std::string& s,
                                         const std::codecvt<wchar_t, char, std::mbstate_t>& cvt);
 QUILL_ARGOT_API std::string to_8_bit(const std::wstring& s,

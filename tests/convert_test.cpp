@@ -1,0 +1,419 @@
+#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/errors.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <locale>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <iconv.h>
+
+namespace {
+
+using quill::argot::detail::utf8_codecvt_facet;
+
+// A UTF-8 facet that records how often it is called and the most it produced in one call.
+class counting_facet : public utf8_codecvt_facet {
+  public:
+    counting_facet() : utf8_codecvt_facet(1) {}
+
+    mutable int calls = 0;
+    mutable std::ptrdiff_t largest_output = 0;
+
+  protected:
+    result do_in(std::mbstate_t& state, const char* from, const char* from_end,
+                 const char*& from_next, wchar_t* to, wchar_t* to_end,
+                 wchar_t*& to_next) const override {
+        const result r =
+            utf8_codecvt_facet::do_in(state, from, from_end, from_next, to, to_end, to_next);
+        record(to_next - to);
+        return r;
+    }
+    result do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end,
+                  const wchar_t*& from_next, char* to, char* to_end,
+                  char*& to_next) const override {
+        const result r =
+            utf8_codecvt_facet::do_out(state, from, from_end, from_next, to, to_end, to_next);
+        record(to_next - to);
+        return r;
+    }
+
+  private:
+    void record(std::ptrdiff_t produced) const {
+        ++calls;
+        largest_output = std::max(largest_output, produced);
+    }
+};
+
+// Expects `conversion` to fail with the conversion error, which is no argot::error.
+void expect_conversion_failure(const std::function<void()>& conversion) {
+    try {
+        conversion();
+        ADD_FAILURE() << "the conversion succeeded";
+    } catch (const quill::argot::error& e) {
+        ADD_FAILURE() << "raised an argot::error: " << e.what();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "character conversion failed");
+    }
+}
+
+std::wstring wide_of(std::initializer_list<long> values) {
+    std::wstring s;
+    for (long v : values) {
+        s.push_back(static_cast<wchar_t>(v));
+    }
+    return s;
+}
+
+TEST(Convert, EmptySourceCallsNoFacet) {
+    const counting_facet facet;
+    EXPECT_EQ(quill::from_8_bit("", facet), L"");
+    EXPECT_EQ(quill::to_8_bit(L"", facet), "");
+    EXPECT_EQ(facet.calls, 0);
+    EXPECT_EQ(quill::from_utf8(""), L"");
+    EXPECT_EQ(quill::to_utf8(L""), "");
+}
+
+TEST(Convert, RunsInChunksOfThirtyTwoCharacters) {
+    for (std::size_t size : {1u, 31u, 32u, 33u, 64u, 65u, 1000u}) {
+        SCOPED_TRACE(size);
+        std::string narrow;
+        std::wstring wide;
+        for (std::size_t i = 0; i < size; ++i) {
+            narrow.push_back(static_cast<char>('a' + i % 26));
+            wide.push_back(static_cast<wchar_t>(L'a' + i % 26));
+        }
+        const int chunks = static_cast<int>((size + 31) / 32);
+
+        const counting_facet decoder;
+        EXPECT_EQ(quill::from_8_bit(narrow, decoder), wide);
+        EXPECT_EQ(decoder.calls, chunks);
+        EXPECT_EQ(decoder.largest_output,
+                  static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 32)));
+
+        const counting_facet encoder;
+        EXPECT_EQ(quill::to_8_bit(wide, encoder), narrow);
+        EXPECT_EQ(encoder.calls, chunks);
+        EXPECT_EQ(encoder.largest_output,
+                  static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 32)));
+    }
+}
+
+// A character of each encoded length with its octets written out.
+struct known_character {
+    wchar_t wide;
+    std::string octets;
+};
+
+const std::vector<known_character>& known_characters() {
+    static const std::vector<known_character> characters = {
+        {L'z', "z"},
+        {0xE9, "\xC3\xA9"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x200000, "\xF8\x88\x80\x80\x80"},
+        {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+    };
+    return characters;
+}
+
+TEST(Convert, MultiOctetCharactersAcrossChunkBorders) {
+    // Every offset of every sequence length around the first and second 32-octet borders.
+    for (const known_character& c : known_characters()) {
+        for (std::size_t prefix = 0; prefix <= 70; ++prefix) {
+            SCOPED_TRACE(std::to_string(static_cast<long>(c.wide)) + " after " +
+                         std::to_string(prefix));
+            const std::wstring wide = std::wstring(prefix, L'a') + c.wide + L"bc" + c.wide;
+            const std::string octets = std::string(prefix, 'a') + c.octets + "bc" + c.octets;
+            EXPECT_EQ(quill::to_utf8(wide), octets);
+            EXPECT_EQ(quill::from_utf8(octets), wide);
+        }
+    }
+}
+
+TEST(Convert, LongMixedStrings) {
+    for (std::size_t size : {31u, 32u, 33u, 1000u}) {
+        SCOPED_TRACE(size);
+        std::wstring wide;
+        std::string octets;
+        for (std::size_t i = 0; i < size; ++i) {
+            const known_character& c = known_characters()[(i * 5 + i / 7) % 6];
+            wide.push_back(c.wide);
+            octets += c.octets;
+        }
+        EXPECT_EQ(quill::to_utf8(wide), octets);
+        EXPECT_EQ(quill::from_utf8(octets), wide);
+    }
+}
+
+TEST(Convert, Utf8OfOneCharacter) {
+    EXPECT_EQ(quill::from_utf8("\xC3\xA9"), L"\u00E9");
+    EXPECT_EQ(quill::to_utf8(L"\u00E9"), "\xC3\xA9");
+    EXPECT_EQ(quill::from_utf8(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+    EXPECT_EQ(quill::to_utf8(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(Convert, InvalidUtf8Fails) {
+    const std::string many(100, 'x');
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"cut sequence alone", "\xE2\x82"},
+        {"cut sequence after many characters", many + "\xE2\x82"},
+        {"cut sequence right after a chunk", std::string(32, 'x') + "\xE2\x82"},
+        {"lone lead octet at the end", many + "\xC3"},
+        {"FF first", "\xFF" + many},
+        {"FF in the middle", many + "\xFF" + many},
+        {"FE", "ab\xFE"},
+        {"lone continuation octet", many + "\x80"},
+        {"ascii as continuation", many + "\xC3\x41"},
+    };
+    for (const auto& [label, octets] : cases) {
+        SCOPED_TRACE(label);
+        expect_conversion_failure([&octets = octets] { quill::from_utf8(octets); });
+    }
+}
+
+TEST(Convert, NegativeWideValuesFail) {
+    const std::vector<std::pair<const char*, std::wstring>> cases = {
+        {"alone", wide_of({-1})},
+        {"most negative", wide_of({-0x7FFFFFFF - 1})},
+        {"after a chunk", std::wstring(40, L'x') + wide_of({-0x80})},
+        {"between characters", L"a" + wide_of({-2}) + L"b"},
+    };
+    for (const auto& [label, wide] : cases) {
+        SCOPED_TRACE(label);
+        expect_conversion_failure([&wide = wide] { quill::to_utf8(wide); });
+    }
+}
+
+TEST(Convert, FailingFacetFails) {
+    // A facet that refuses everything stands for any foreign facet reporting error.
+    class refusing_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
+      public:
+        refusing_facet() : std::codecvt<wchar_t, char, std::mbstate_t>(1) {}
+
+      protected:
+        result do_in(std::mbstate_t&, const char* from, const char*, const char*& from_next,
+                     wchar_t* to, wchar_t*, wchar_t*& to_next) const override {
+            from_next = from;
+            to_next = to;
+            return error;
+        }
+        result do_out(std::mbstate_t&, const wchar_t* from, const wchar_t*,
+                      const wchar_t*& from_next, char* to, char*, char*& to_next) const override {
+            from_next = from;
+            to_next = to;
+            return error;
+        }
+    };
+    const refusing_facet facet;
+    expect_conversion_failure([&facet] { quill::from_8_bit("a", facet); });
+    expect_conversion_failure([&facet] { quill::to_8_bit(L"a", facet); });
+    EXPECT_EQ(quill::from_8_bit("", facet), L"");
+}
+
+TEST(Convert, ToInternal) {
+    EXPECT_EQ(quill::argot::to_internal(std::string("plain")), "plain");
+    EXPECT_EQ(quill::argot::to_internal(std::string("\xFF\xC3 not utf-8")), "\xFF\xC3 not utf-8");
+    EXPECT_EQ(quill::argot::to_internal(std::wstring(L"ascii only")), "ascii only");
+    EXPECT_EQ(quill::argot::to_internal(std::wstring(L"caf\u00E9")), "caf\xC3\xA9");
+    EXPECT_EQ(quill::argot::to_internal(std::wstring()), "");
+}
+
+// Sets the global locale for one test and restores the previous one afterwards.
+class LocalEncoding : public ::testing::Test {
+  protected:
+    void TearDown() override { std::locale::global(m_saved); }
+
+    // Makes C.UTF-8 global; false when the platform lacks it.
+    static bool use_utf8_locale() {
+        try {
+            std::locale::global(std::locale("C.UTF-8"));
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    std::locale m_saved;
+};
+
+TEST_F(LocalEncoding, ClassicLocaleIsAscii) {
+    std::locale::global(std::locale::classic());
+    std::string narrow;
+    std::wstring wide;
+    for (int i = 0; i < 100; ++i) {
+        narrow.push_back(static_cast<char>(' ' + i % 95));
+        wide.push_back(static_cast<wchar_t>(L' ' + i % 95));
+    }
+    EXPECT_EQ(quill::from_local_8_bit(narrow), wide);
+    EXPECT_EQ(quill::to_local_8_bit(wide), narrow);
+    expect_conversion_failure([] { quill::to_local_8_bit(L"caf\u00E9"); });
+    expect_conversion_failure([] { quill::from_local_8_bit("caf\xC3\xA9"); });
+}
+
+TEST_F(LocalEncoding, Utf8Locale) {
+    if (!use_utf8_locale()) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    EXPECT_EQ(quill::from_local_8_bit("\xC3\xA9"), L"\u00E9");
+    EXPECT_EQ(quill::to_local_8_bit(L"\u00E9"), "\xC3\xA9");
+
+    std::wstring wide;
+    std::string octets;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const known_character& c = known_characters()[(i * 5 + i / 7) % 4];
+        wide.push_back(c.wide);
+        octets += c.octets;
+    }
+    EXPECT_EQ(quill::from_local_8_bit(octets), wide);
+    EXPECT_EQ(quill::to_local_8_bit(wide), octets);
+    expect_conversion_failure([] { quill::from_local_8_bit("ab\xFF"); });
+    // The platform's facet keeps a cut sequence in the state and reports it as consumed.
+    expect_conversion_failure([] { quill::from_local_8_bit("ab\xE2\x82"); });
+    expect_conversion_failure([&octets] { quill::from_local_8_bit(octets + "\xE2\x82"); });
+}
+
+TEST_F(LocalEncoding, GlobalLocaleIsReadAtEachCall) {
+    if (!use_utf8_locale()) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    EXPECT_EQ(quill::to_local_8_bit(L"\u00E9"), "\xC3\xA9");
+    std::locale::global(std::locale::classic());
+    expect_conversion_failure([] { quill::to_local_8_bit(L"\u00E9"); });
+    // The UTF-8 conversions never depend on the global locale.
+    EXPECT_EQ(quill::to_utf8(L"\u00E9"), "\xC3\xA9");
+    EXPECT_EQ(quill::from_utf8("\xC3\xA9"), L"\u00E9");
+}
+
+// The platform's converter between UTF-8 and wchar_t, as an independent reference.
+class platform_converter {
+  public:
+    platform_converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~platform_converter() {
+        if (valid()) {
+            iconv_close(m_cd);
+        }
+    }
+    platform_converter(const platform_converter&) = delete;
+    platform_converter& operator=(const platform_converter&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // The converted octets of `input`; false when iconv refuses it.
+    bool run(const void* input, std::size_t input_size, std::string& output) const {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        std::string buffer(input_size * 4 + 8, '\0');
+        char* in = static_cast<char*>(const_cast<void*>(input));
+        std::size_t in_left = input_size;
+        char* out = buffer.data();
+        std::size_t out_left = buffer.size();
+        if (iconv(m_cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
+            return false;
+        }
+        output.assign(buffer.data(), out);
+        return in_left == 0;
+    }
+
+  private:
+    iconv_t m_cd;
+};
+
+// A random code point of Unicode (no surrogates), each encoded length equally likely.
+wchar_t random_unicode(std::mt19937& random) {
+    static const long bounds[4][2] = {
+        {0, 0x7F}, {0x80, 0x7FF}, {0x800, 0xFFFF}, {0x10000, 0x10FFFF}};
+    for (;;) {
+        const auto& range = bounds[std::uniform_int_distribution<int>(0, 3)(random)];
+        const long value = std::uniform_int_distribution<long>(range[0], range[1])(random);
+        if (value < 0xD800 || value > 0xDFFF) {
+            return static_cast<wchar_t>(value);
+        }
+    }
+}
+
+std::wstring random_unicode_string(std::mt19937& random) {
+    std::wstring s(std::uniform_int_distribution<std::size_t>(0, 80)(random), L'\0');
+    for (wchar_t& c : s) {
+        c = random_unicode(random);
+    }
+    return s;
+}
+
+TEST(ConvertAgainstIconv, RandomUnicodeStrings) {
+    const platform_converter decoder("WCHAR_T", "UTF-8");
+    const platform_converter encoder("UTF-8", "WCHAR_T");
+    ASSERT_TRUE(decoder.valid());
+    ASSERT_TRUE(encoder.valid());
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring wide = random_unicode_string(random);
+        SCOPED_TRACE(i);
+        std::string octets;
+        ASSERT_TRUE(encoder.run(wide.data(), wide.size() * sizeof(wchar_t), octets));
+        EXPECT_EQ(quill::to_utf8(wide), octets);
+
+        std::string decoded_bytes;
+        ASSERT_TRUE(decoder.run(octets.data(), octets.size(), decoded_bytes));
+        const std::wstring reference(reinterpret_cast<const wchar_t*>(decoded_bytes.data()),
+                                     decoded_bytes.size() / sizeof(wchar_t));
+        EXPECT_EQ(quill::from_utf8(octets), reference);
+        EXPECT_EQ(reference, wide);
+    }
+}
+
+TEST(ConvertRoundTrip, EveryValueUpToTheLargest) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> bits(0, 31);
+    for (int i = 0; i < 2000; ++i) {
+        std::wstring wide(std::uniform_int_distribution<std::size_t>(0, 50)(random), L'\0');
+        for (wchar_t& c : wide) {
+            // Values of every magnitude, from 0 up to 0x7FFFFFFF.
+            const long top = (1L << bits(random)) - 1;
+            c = static_cast<wchar_t>(std::uniform_int_distribution<long>(0, top)(random));
+        }
+        SCOPED_TRACE(i);
+        const std::string octets = quill::to_utf8(wide);
+        EXPECT_EQ(quill::from_utf8(octets), wide);
+        EXPECT_EQ(quill::to_utf8(quill::from_utf8(octets)), octets);
+    }
+}
+
+TEST(ConvertHostileInput, RandomOctetsConvertOrFailCleanly) {
+    // Octets drawn mostly from the lead and continuation ranges, so that cut, overlong and
+    // broken sequences are frequent.
+    const std::string alphabet =
+        "a\x7F\x80\x81\xBF\xC0\xC1\xC3\xDF\xE0\xE2\xEF\xF0\xF4\xF7\xF8\xFB\xFC\xFD\xFE\xFF";
+    std::mt19937 random(99);
+    int converted = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::string octets(std::uniform_int_distribution<std::size_t>(0, 70)(random), '\0');
+        for (char& c : octets) {
+            c = random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                  : alphabet[std::uniform_int_distribution<std::size_t>(
+                                        0, alphabet.size() - 1)(random)];
+        }
+        SCOPED_TRACE(i);
+        try {
+            const std::wstring wide = quill::from_utf8(octets);
+            ++converted;
+            EXPECT_LE(wide.size(), octets.size());
+            EXPECT_EQ(quill::from_utf8(quill::to_utf8(wide)), wide);
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "character conversion failed");
+        }
+    }
+    EXPECT_GT(converted, 0);
+}
+
+}  // namespace

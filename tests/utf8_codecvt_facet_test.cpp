@@ -1,0 +1,394 @@
+#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using quill::argot::detail::utf8_codecvt_facet;
+using result = std::codecvt_base::result;
+using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
+
+// Exposes the protected helpers so that their tables can be checked directly.
+class open_facet : public utf8_codecvt_facet {
+  public:
+    open_facet() : utf8_codecvt_facet(1) {}
+    using utf8_codecvt_facet::get_cont_octet_count;
+    using utf8_codecvt_facet::get_cont_octet_out_count;
+    using utf8_codecvt_facet::get_octet_count;
+    using utf8_codecvt_facet::invalid_continuing_octet;
+    using utf8_codecvt_facet::invalid_leading_octet;
+};
+
+const char* result_name(result r) {
+    switch (r) {
+        case std::codecvt_base::ok:
+            return "ok";
+        case std::codecvt_base::partial:
+            return "partial";
+        case std::codecvt_base::error:
+            return "error";
+        case std::codecvt_base::noconv:
+            return "noconv";
+    }
+    return "?";
+}
+
+TEST(Utf8FacetTables, OctetCountsByLeadOctet) {
+    for (unsigned octet = 0; octet <= 0xFF; ++octet) {
+        SCOPED_TRACE(octet);
+        unsigned expected = 6;
+        if (octet <= 0x7F) {
+            expected = 1;
+        } else if (octet >= 0xC0 && octet <= 0xDF) {
+            expected = 2;
+        } else if (octet >= 0xE0 && octet <= 0xEF) {
+            expected = 3;
+        } else if (octet >= 0xF0 && octet <= 0xF7) {
+            expected = 4;
+        } else if (octet >= 0xF8 && octet <= 0xFB) {
+            expected = 5;
+        }
+        const auto lead = static_cast<unsigned char>(octet);
+        EXPECT_EQ(open_facet::get_octet_count(lead), expected);
+        EXPECT_EQ(open_facet::get_cont_octet_count(lead), expected - 1);
+    }
+}
+
+TEST(Utf8FacetTables, OctetValidity) {
+    const open_facet facet;
+    for (unsigned octet = 0; octet <= 0xFF; ++octet) {
+        SCOPED_TRACE(octet);
+        const bool continuation = octet >= 0x80 && octet <= 0xBF;
+        const auto o = static_cast<unsigned char>(octet);
+        EXPECT_EQ(facet.invalid_leading_octet(o), continuation || octet >= 0xFE);
+        EXPECT_EQ(facet.invalid_continuing_octet(o), !continuation);
+    }
+}
+
+TEST(Utf8FacetTables, ContinuationOctetsNeededToEncode) {
+    struct row {
+        wchar_t first;
+        wchar_t last;
+        unsigned continuation_octets;
+    };
+    const std::vector<row> rows = {
+        {0, 0x7F, 0},           {0x80, 0x7FF, 1},         {0x800, 0xFFFF, 2},
+        {0x10000, 0x1FFFFF, 3}, {0x200000, 0x3FFFFFF, 4}, {0x4000000, 0x7FFFFFFF, 5},
+    };
+    const open_facet facet;
+    for (const row& r : rows) {
+        SCOPED_TRACE(static_cast<long>(r.first));
+        EXPECT_EQ(facet.get_cont_octet_out_count(r.first), r.continuation_octets);
+        EXPECT_EQ(facet.get_cont_octet_out_count(r.last), r.continuation_octets);
+    }
+}
+
+TEST(Utf8Facet, FixedProperties) {
+    const utf8_codecvt_facet facet(1);
+    EXPECT_EQ(facet.encoding(), 0);
+    EXPECT_FALSE(facet.always_noconv());
+    EXPECT_EQ(facet.max_length(), 6);
+
+    std::mbstate_t state{};
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    char* next = nullptr;
+    EXPECT_EQ(facet.unshift(state, buffer, buffer + 4, next), std::codecvt_base::ok);
+    EXPECT_EQ(next, buffer);
+    EXPECT_EQ(std::string(buffer, 4), "xxxx");
+}
+
+// One call of in(): the octets, the room for wide characters, and what the call must report.
+struct decode_case {
+    const char* label;
+    std::string input;
+    std::size_t room;
+    result expected;
+    std::wstring output;
+    std::size_t from_next;
+};
+
+TEST(Utf8Facet, Decoding) {
+    const auto ok = std::codecvt_base::ok;
+    const auto partial = std::codecvt_base::partial;
+    const auto error = std::codecvt_base::error;
+    const std::vector<decode_case> cases = {
+        {"empty", "", 4, ok, L"", 0},
+        {"ascii", "\x41", 4, ok, L"\x41", 1},
+        {"two octets", "\xC3\xA9", 4, ok, L"\u00E9", 2},
+        {"three octets", "\xE2\x82\xAC", 4, ok, L"\u20AC", 3},
+        {"four octets", "\xF0\x9F\x98\x80", 4, ok, std::wstring(1, 0x1F600), 4},
+        {"five octets", "\xF8\x88\x80\x80\x80", 4, ok, std::wstring(1, 0x200000), 5},
+        {"six octets", "\xFC\x84\x80\x80\x80\x80", 4, ok, std::wstring(1, 0x4000000), 6},
+        {"largest", "\xFD\xBF\xBF\xBF\xBF\xBF", 4, ok, std::wstring(1, 0x7FFFFFFF), 6},
+        {"overlong zero", std::string("\xC0\x80", 2), 4, ok, std::wstring(1, 0), 2},
+        {"surrogate", "\xED\xA0\x80", 4, ok, std::wstring(1, 0xD800), 3},
+        {"above unicode", "\xF4\x90\x80\x80", 4, ok, std::wstring(1, 0x110000), 4},
+        {"lead F5", "\xF5\x80\x80\x80", 4, ok, std::wstring(1, 0x140000), 4},
+        {"mixed", "a\xC3\xA9\xE2\x82\xAC", 4, ok, L"a\u00E9\u20AC", 6},
+        {"lead 80", "\x80", 4, error, L"", 0},
+        {"lead BF", "\xBF", 4, error, L"", 0},
+        {"lead FE", "\xFE", 4, error, L"", 0},
+        {"lead FF", "\xFF", 4, error, L"", 0},
+        {"bad lead after characters", "ab\xFF", 4, error, L"ab", 2},
+        {"ascii continuation", "\xC3\x41", 4, error, L"", 1},
+        {"lead as continuation", "a\xE2\x82\xE2", 4, error, L"a", 3},
+        {"FE as continuation", "\xC3\xFE", 4, error, L"", 1},
+        {"cut sequence", "\xE2\x82", 4, partial, L"", 0},
+        {"cut after characters", "ab\xE2\x82", 4, partial, L"ab", 2},
+        {"cut six-octet", "x\xFC\x84\x80\x80\x80", 4, partial, L"x", 1},
+        {"lone lead", "\xC3", 4, partial, L"", 0},
+        {"output full", "abc", 2, partial, L"ab", 2},
+        {"output full after multi-octet", "\xC3\xA9\x41", 1, partial, L"\u00E9", 2},
+        {"no room", "a", 0, partial, L"", 0},
+    };
+    const utf8_codecvt_facet facet(1);
+    for (const decode_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::mbstate_t state{};
+        std::vector<wchar_t> buffer(c.room + 1, L'?');
+        const char* from = c.input.data();
+        const char* from_next = nullptr;
+        wchar_t* to_next = nullptr;
+        const result r = facet.in(state, from, from + c.input.size(), from_next, buffer.data(),
+                                  buffer.data() + c.room, to_next);
+        EXPECT_STREQ(result_name(r), result_name(c.expected));
+        EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+        ASSERT_EQ(to_next - buffer.data(), static_cast<std::ptrdiff_t>(c.output.size()));
+        EXPECT_EQ(std::wstring(buffer.data(), to_next), c.output);
+        EXPECT_EQ(buffer[c.room], L'?') << "wrote past the output range";
+    }
+}
+
+// One call of out(): the wide characters, the room for octets, and what the call must report.
+struct encode_case {
+    const char* label;
+    std::wstring input;
+    std::size_t room;
+    result expected;
+    std::string output;
+    std::size_t from_next;
+};
+
+TEST(Utf8Facet, Encoding) {
+    const auto ok = std::codecvt_base::ok;
+    const auto partial = std::codecvt_base::partial;
+    const auto error = std::codecvt_base::error;
+    const auto wide = [](std::initializer_list<long> values) {
+        std::wstring s;
+        for (long v : values) {
+            s.push_back(static_cast<wchar_t>(v));
+        }
+        return s;
+    };
+    const std::vector<encode_case> cases = {
+        {"empty", L"", 8, ok, "", 0},
+        {"zero", wide({0}), 8, ok, std::string(1, '\0'), 1},
+        {"ascii", L"A", 8, ok, "A", 1},
+        {"largest one octet", wide({0x7F}), 8, ok, "\x7F", 1},
+        {"smallest two octets", wide({0x80}), 8, ok, "\xC2\x80", 1},
+        {"e acute", L"\u00E9", 8, ok, "\xC3\xA9", 1},
+        {"largest two octets", wide({0x7FF}), 8, ok, "\xDF\xBF", 1},
+        {"smallest three octets", wide({0x800}), 8, ok, "\xE0\xA0\x80", 1},
+        {"euro", L"\u20AC", 8, ok, "\xE2\x82\xAC", 1},
+        {"surrogate", wide({0xD800}), 8, ok, "\xED\xA0\x80", 1},
+        {"largest three octets", wide({0xFFFF}), 8, ok, "\xEF\xBF\xBF", 1},
+        {"smallest four octets", wide({0x10000}), 8, ok, "\xF0\x90\x80\x80", 1},
+        {"emoji", wide({0x1F600}), 8, ok, "\xF0\x9F\x98\x80", 1},
+        {"above unicode", wide({0x110000}), 8, ok, "\xF4\x90\x80\x80", 1},
+        {"largest four octets", wide({0x1FFFFF}), 8, ok, "\xF7\xBF\xBF\xBF", 1},
+        {"smallest five octets", wide({0x200000}), 8, ok, "\xF8\x88\x80\x80\x80", 1},
+        {"largest five octets", wide({0x3FFFFFF}), 8, ok, "\xFB\xBF\xBF\xBF\xBF", 1},
+        {"smallest six octets", wide({0x4000000}), 8, ok, "\xFC\x84\x80\x80\x80\x80", 1},
+        {"largest", wide({0x7FFFFFFF}), 8, ok, "\xFD\xBF\xBF\xBF\xBF\xBF", 1},
+        {"mixed", L"a\u00E9\u20AC", 8, ok, "a\xC3\xA9\xE2\x82\xAC", 3},
+        {"character does not fit", L"\u20AC", 2, partial, "", 0},
+        {"second character does not fit", L"a\u20AC", 3, partial, "a", 1},
+        {"six octets in five", wide({0x7FFFFFFF}), 5, partial, "", 0},
+        {"output full", L"abc", 2, partial, "ab", 2},
+        {"exact fit", L"\u20AC", 3, ok, "\xE2\x82\xAC", 1},
+        {"no room", L"a", 0, partial, "", 0},
+        {"minus one", wide({-1}), 8, error, "", 0},
+        {"most negative", wide({-0x7FFFFFFF - 1}), 8, error, "", 0},
+        {"negative after characters", wide({'a', 0xE9, -0x80}), 8, error, "a\xC3\xA9", 2},
+    };
+    const utf8_codecvt_facet facet(1);
+    for (const encode_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::mbstate_t state{};
+        std::vector<char> buffer(c.room + 1, '?');
+        const wchar_t* from = c.input.data();
+        const wchar_t* from_next = nullptr;
+        char* to_next = nullptr;
+        const result r = facet.out(state, from, from + c.input.size(), from_next, buffer.data(),
+                                   buffer.data() + c.room, to_next);
+        EXPECT_STREQ(result_name(r), result_name(c.expected));
+        EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+        ASSERT_EQ(to_next - buffer.data(), static_cast<std::ptrdiff_t>(c.output.size()));
+        EXPECT_EQ(std::string(buffer.data(), to_next), c.output);
+        EXPECT_EQ(buffer[c.room], '?') << "wrote past the output range";
+    }
+}
+
+TEST(Utf8Facet, LengthCountsWholeSequencesByTheirLeadOctets) {
+    struct length_case {
+        const char* label;
+        std::string input;
+        std::size_t max;
+        int expected;
+    };
+    const std::vector<length_case> cases = {
+        {"cut sequence not counted", "\x61\xC3\xA9\xE2\x82", 5, 3},
+        {"maximum of one", "\x61\xC3\xA9\xE2\x82", 1, 1},
+        {"maximum of two", "\x61\xC3\xA9\xE2\x82", 2, 3},
+        {"maximum of zero", "abc", 0, 0},
+        {"empty", "", 3, 0},
+        {"whole input",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         10, 6},
+        {"continuation octet taken as a six-octet lead",
+         "\x80"
+         "abcde"
+         "f",
+         2, 7},
+        {"invalid lead too long for the input",
+         "\xFF"
+         "ab",
+         3, 0},
+        {"continuations are not checked",
+         "\xC3\x41"
+         "b",
+         5, 3},
+    };
+    const utf8_codecvt_facet facet(1);
+    for (const length_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::mbstate_t state{};
+        const char* from = c.input.data();
+        EXPECT_EQ(facet.length(state, from, from + c.input.size(), c.max), c.expected);
+    }
+}
+
+// A scratch file removed when the test ends.
+class temporary_file {
+  public:
+    temporary_file()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("argot_utf8_facet_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    ~temporary_file() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+// Lines long enough that the file buffer's refills cut through multi-octet sequences.
+std::vector<std::wstring> sample_lines() {
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 400; ++i) {
+        std::wstring line = L"line " + std::to_wstring(i) + L": ";
+        for (int j = 0; j <= i % 7; ++j) {
+            line += L"\u00E9t\u00E9 \u20AC";
+            line.push_back(static_cast<wchar_t>(0x1F600 + j));
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string utf8_of(const std::vector<std::wstring>& lines) {
+    const utf8_codecvt_facet facet(1);
+    std::string text;
+    for (const std::wstring& line : lines) {
+        std::mbstate_t state{};
+        std::vector<char> buffer(line.size() * 6);
+        const wchar_t* from_next = nullptr;
+        char* to_next = nullptr;
+        facet.out(state, line.data(), line.data() + line.size(), from_next, buffer.data(),
+                  buffer.data() + buffer.size(), to_next);
+        text.append(buffer.data(), to_next);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+TEST(Utf8FacetInLocale, WideFileStreamReadsUtf8) {
+    const std::vector<std::wstring> lines = sample_lines();
+    temporary_file file;
+    {
+        std::ofstream out(file.path(), std::ios::binary);
+        out << utf8_of(lines);
+    }
+    std::wifstream in;
+    in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+    in.open(file.path());
+    ASSERT_TRUE(in.is_open());
+    std::vector<std::wstring> read;
+    for (std::wstring line; std::getline(in, line);) {
+        read.push_back(line);
+    }
+    EXPECT_TRUE(in.eof());
+    EXPECT_EQ(read, lines);
+}
+
+TEST(Utf8FacetInLocale, WideFileStreamWritesUtf8) {
+    const std::vector<std::wstring> lines = sample_lines();
+    temporary_file file;
+    {
+        std::wofstream out;
+        out.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+        out.open(file.path());
+        for (const std::wstring& line : lines) {
+            out << line << L'\n';
+        }
+        ASSERT_TRUE(out.good());
+    }
+    std::ifstream in(file.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), utf8_of(lines));
+}
+
+TEST(Utf8FacetInLocale, InvalidOctetInFileStopsTheStream) {
+    temporary_file file;
+    {
+        std::ofstream out(file.path(), std::ios::binary);
+        out << "ok\n\xFF\n";
+    }
+    std::wifstream in;
+    in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+    in.open(file.path());
+    std::wstring line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, L"ok");
+    EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(Utf8FacetInLocale, LocaleFindsTheFacetAndOwnsIt) {
+    auto* facet = new utf8_codecvt_facet;
+    const std::locale loc(std::locale::classic(), facet);
+    const std::locale copy = loc;
+    EXPECT_EQ(&std::use_facet<wide_codecvt>(loc), facet);
+    EXPECT_EQ(&std::use_facet<wide_codecvt>(copy), facet);
+}
+
+}  // namespace
