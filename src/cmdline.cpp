@@ -1,6 +1,17 @@
-#include <quill/argot/errors.hpp>
+#include <quill/argot/detail/cmdline.hpp>
 
+#include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/value_semantic.hpp>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quill::argot {
 
@@ -37,3 +48,359 @@ invalid_command_line_style::invalid_command_line_style(const std::string& what) 
 invalid_command_line_style::~invalid_command_line_style() = default;
 
 }  // namespace quill::argot
+
+namespace quill::argot::detail {
+
+namespace {
+
+using namespace command_line_style;
+
+// Every flag that style_t names; other bits carry no meaning and are dropped.
+constexpr int known_style_bits = (allow_long_disguise << 1) - 1;
+
+// cut_long_option: the record of a long option whose name starts at `name_start` of `token`
+// ("--name" or "--name=value" from 2; the disguised "-name" or "/name" forms from 1). Raises
+// empty_adjacent_parameter before touching `token`; otherwise moves the value out of it.
+option cut_long_option(std::string& token, std::size_t name_start) {
+    const std::size_t equals = token.find('=', name_start);
+    option record;
+    if (equals == std::string::npos) {
+        record.string_key = token.substr(name_start);
+        return record;
+    }
+    if (equals + 1 == token.size()) {
+        throw invalid_command_line_syntax(token.substr(name_start, equals - name_start),
+                                          invalid_command_line_syntax::empty_adjacent_parameter);
+    }
+    record.string_key = token.substr(name_start, equals - name_start);
+    token.erase(0, equals + 1);
+    record.value.push_back(std::move(token));
+    return record;
+}
+
+}  // namespace
+
+// The arguments not yet consumed: the elements of a list from an offset on. Consuming from the
+// front only advances the offset, so scanning n arguments costs O(n) rather than the O(n^2) of
+// erasing the vector's first element once per argument.
+class cmdline::argument_range {
+  public:
+    argument_range(std::vector<std::string>& list, std::size_t& consumed)
+        : m_list(list), m_consumed(consumed) {}
+
+    bool empty() const { return m_consumed == m_list.size(); }
+    std::size_t size() const { return m_list.size() - m_consumed; }
+    std::string& front() { return m_list[m_consumed]; }
+    void pop_front() { ++m_consumed; }
+    std::string take_front() { return std::move(m_list[m_consumed++]); }
+
+    // as_vector: drops the consumed prefix, so that the list holds exactly the remaining
+    // arguments and may be handed to code that consumes from its front itself.
+    std::vector<std::string>& as_vector() {
+        m_list.erase(m_list.begin(), m_list.begin() + static_cast<std::ptrdiff_t>(m_consumed));
+        m_consumed = 0;
+        return m_list;
+    }
+
+  private:
+    std::vector<std::string>& m_list;
+    std::size_t& m_consumed;
+};
+
+cmdline::cmdline(const std::vector<std::string>& xargs) {
+    init(xargs);
+}
+
+cmdline::cmdline(int argc, const char* const argv[]) {
+    std::vector<std::string> xargs;
+    if (argv != nullptr && argc > 1) {
+        xargs.reserve(static_cast<std::size_t>(argc - 1));
+        for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+            xargs.emplace_back(argv[i]);
+        }
+    }
+    init(std::move(xargs));
+}
+
+void cmdline::init(std::vector<std::string> xargs) {
+    args = std::move(xargs);
+    m_consumed = 0;
+    m_style = default_style;
+    m_allow_unregistered = false;
+    m_desc = nullptr;
+    m_positional = nullptr;
+}
+
+void cmdline::style(int style) {
+    if (style == 0) {
+        style = default_style;
+    }
+    style &= known_style_bits;
+    check_style(style);
+    m_style = static_cast<style_t>(style);
+}
+
+void cmdline::check_style(int style) const {
+    if ((style & (allow_long | allow_long_disguise)) != 0 &&
+        (style & (long_allow_adjacent | long_allow_next)) == 0) {
+        throw invalid_command_line_style("style disallows parameters for long options");
+    }
+    if ((style & allow_short) != 0 && (style & (short_allow_adjacent | short_allow_next)) == 0) {
+        throw invalid_command_line_style("style disallows parameters for short options");
+    }
+    if ((style & allow_short) != 0 &&
+        (style & (allow_dash_for_short | allow_slash_for_short)) == 0) {
+        throw invalid_command_line_style("style disallows all characters for short options");
+    }
+}
+
+void cmdline::allow_unregistered() {
+    m_allow_unregistered = true;
+}
+
+void cmdline::set_options_description(const options_description& desc) {
+    m_desc = &desc;
+}
+
+void cmdline::set_positional_options(const positional_options_description& positional) {
+    m_positional = &positional;
+}
+
+void cmdline::set_additional_parser(additional_parser p) {
+    m_additional_parser = std::move(p);
+}
+
+void cmdline::extra_style_parser(style_parser s) {
+    m_style_parser = std::move(s);
+}
+
+std::vector<option> cmdline::run() {
+    if (m_desc == nullptr) {
+        std::fputs("argot: cmdline::run: precondition failed: m_desc\n", stderr);
+        std::abort();
+    }
+
+    std::vector<recognizer> parsers;
+    if (m_style_parser) {
+        parsers.push_back(&cmdline::call_extra_style_parser);
+    }
+    if (m_additional_parser) {
+        parsers.push_back(&cmdline::handle_additional_parser);
+    }
+    if (has_style(allow_long)) {
+        parsers.push_back(&cmdline::parse_long_option);
+    }
+    if (has_style(allow_long_disguise)) {
+        parsers.push_back(&cmdline::parse_disguised_long_option);
+    }
+    if (has_style(allow_short | allow_dash_for_short)) {
+        parsers.push_back(&cmdline::parse_short_option);
+    }
+    if (has_style(allow_short | allow_slash_for_short)) {
+        parsers.push_back(&cmdline::parse_dos_option);
+    }
+    parsers.push_back(&cmdline::parse_terminator);
+
+    argument_range remaining(args, m_consumed);
+    // However run ends, `args` afterwards holds exactly the arguments not consumed.
+    struct compact_on_exit {
+        argument_range& range;
+        ~compact_on_exit() { range.as_vector(); }
+    } const compaction{remaining};
+
+    std::vector<std::string> no_tokens;
+    std::size_t no_tokens_consumed = 0;
+    argument_range no_following_tokens(no_tokens, no_tokens_consumed);
+
+    std::vector<option> result;
+    while (!remaining.empty()) {
+        bool ok = false;
+        for (const recognizer parser : parsers) {
+            const std::size_t before = remaining.size();
+            std::vector<option> next = (this->*parser)(remaining);
+            if (!next.empty()) {
+                for (std::size_t i = 0; i + 1 < next.size(); ++i) {
+                    finish_option(next[i], no_following_tokens);
+                }
+                finish_option(next.back(), remaining);
+                for (option& record : next) {
+                    result.push_back(std::move(record));
+                }
+            }
+            if (remaining.size() != before) {
+                ok = true;
+                break;
+            }
+        }
+        if (!ok) {
+            option positional;
+            positional.value.push_back(remaining.take_front());
+            result.push_back(std::move(positional));
+        }
+    }
+
+    int position_key = 0;
+    for (option& record : result) {
+        if (record.string_key.empty()) {
+            record.position_key = position_key++;
+        }
+    }
+
+    if (m_positional != nullptr) {
+        const unsigned max_total = m_positional->max_total_count();
+        unsigned position = 0;
+        for (option& record : result) {
+            if (record.position_key == -1) {
+                continue;
+            }
+            if (position >= max_total) {
+                throw too_many_positional_options_error("too many positional options");
+            }
+            record.string_key = m_positional->name_for_position(position);
+            ++position;
+        }
+    }
+    return result;
+}
+
+std::vector<option> cmdline::call_extra_style_parser(argument_range& args) const {
+    return m_style_parser(args.as_vector());
+}
+
+std::vector<option> cmdline::handle_additional_parser(argument_range& args) const {
+    std::pair<std::string, std::string> parsed = m_additional_parser(args.front());
+    if (parsed.first.empty()) {
+        return {};
+    }
+    option record;
+    record.string_key = std::move(parsed.first);
+    record.value.push_back(std::move(parsed.second));
+    args.pop_front();
+    return {std::move(record)};
+}
+
+std::vector<option> cmdline::parse_long_option(argument_range& args) const {
+    std::string& token = args.front();
+    if (token.size() <= 2 || token[0] != '-' || token[1] != '-') {
+        return {};
+    }
+    option record = cut_long_option(token, 2);
+    args.pop_front();
+    return {std::move(record)};
+}
+
+std::vector<option> cmdline::parse_disguised_long_option(argument_range& args) const {
+    std::string& token = args.front();
+    const bool qualifies =
+        token.size() > 1 && ((token[0] == '-' && token[1] != '-') ||
+                             (has_style(allow_slash_for_short) && token[0] == '/'));
+    if (!qualifies) {
+        return {};
+    }
+    const std::size_t equals = token.find('=', 1);
+    const std::string candidate =
+        token.substr(1, equals == std::string::npos ? std::string::npos : equals - 1);
+    if (m_desc->find_nothrow(candidate, has_style(allow_guessing)) == nullptr) {
+        return {};
+    }
+    // The token read as its long form: "-name" and "/name" both stand for "--name".
+    option record = cut_long_option(token, 1);
+    args.pop_front();
+    return {std::move(record)};
+}
+
+std::vector<option> cmdline::parse_short_option(argument_range& args) const {
+    std::string& token = args.front();
+    if (token.size() < 2 || token[0] != '-' || token[1] == '-') {
+        return {};
+    }
+    const bool sticky = has_style(allow_sticky);
+    std::vector<option> records;
+    std::string name = token.substr(0, 2);
+    std::size_t rest_start = 2;
+    for (;;) {
+        const option_description* found = m_desc->find_nothrow(name, false);
+        const bool rest_left = rest_start < token.size();
+        if (found != nullptr && sticky && rest_left && found->semantic()->max_tokens() == 0) {
+            option record;
+            record.string_key = std::move(name);
+            records.push_back(std::move(record));
+            name = {'-', token[rest_start]};
+            ++rest_start;
+            continue;
+        }
+        option record;
+        record.string_key = std::move(name);
+        if (rest_left) {
+            token.erase(0, rest_start);
+            record.value.push_back(std::move(token));
+        }
+        args.pop_front();
+        records.push_back(std::move(record));
+        return records;
+    }
+}
+
+std::vector<option> cmdline::parse_dos_option(argument_range& args) const {
+    std::string& token = args.front();
+    if (token.size() < 2 || token[0] != '/') {
+        return {};
+    }
+    option record;
+    record.string_key = {'-', token[1]};
+    if (token.size() > 2) {
+        token.erase(0, 2);
+        record.value.push_back(std::move(token));
+    }
+    args.pop_front();
+    return {std::move(record)};
+}
+
+std::vector<option> cmdline::parse_terminator(argument_range& args) const {
+    if (args.front() != "--") {
+        return {};
+    }
+    args.pop_front();
+    std::vector<option> records;
+    records.reserve(args.size());
+    while (!args.empty()) {
+        option record;
+        record.value.push_back(args.take_front());
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
+    if (opt.string_key.empty()) {
+        return;
+    }
+    const option_description* found =
+        m_desc->find_nothrow(opt.string_key, has_style(allow_guessing));
+    if (found == nullptr) {
+        if (m_allow_unregistered) {
+            opt.unregistered = true;
+            return;
+        }
+        throw unknown_option(opt.string_key);
+    }
+    opt.string_key = found->key(opt.string_key);
+
+    const std::shared_ptr<const value_semantic> semantic = found->semantic();
+    const std::size_t min_tokens = semantic->min_tokens();
+    const std::size_t max_tokens = semantic->max_tokens();
+    if (opt.value.size() + other_tokens.size() < min_tokens) {
+        throw invalid_command_line_syntax(opt.string_key,
+                                          invalid_command_line_syntax::missing_parameter);
+    }
+    if (!opt.value.empty() && max_tokens == 0) {
+        throw invalid_command_line_syntax(opt.string_key,
+                                          invalid_command_line_syntax::extra_parameter);
+    }
+    std::size_t room = opt.value.size() < max_tokens ? max_tokens - opt.value.size() : 0;
+    for (; room > 0 && !other_tokens.empty(); --room) {
+        opt.value.push_back(other_tokens.take_front());
+    }
+}
+
+}  // namespace quill::argot::detail

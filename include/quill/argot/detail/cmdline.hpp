@@ -1,3 +1,96 @@
+// detail::cmdline: the command-line engine. It reads a program's arguments against an options
+// description and returns one option record per option occurrence or positional token, which
+// the client wraps into a parsed_options for store().
 #ifndef QUILL_ARGOT_DETAIL_CMDLINE_HPP
 #define QUILL_ARGOT_DETAIL_CMDLINE_HPP
+
+#include <quill/argot/cmdline.hpp>
+#include <quill/argot/export.hpp>
+#include <quill/argot/option.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quill::argot {
+class options_description;
+class positional_options_description;
+}  // namespace quill::argot
+
+namespace quill::argot::detail {
+
+// cmdline: construct it from the arguments, configure it, set the options description, then
+// call run() once. The descriptions are pointed at, not copied: they must outlive run().
+class QUILL_ARGOT_API cmdline {
+  public:
+    // additional_parser: maps one argument to (name, value); an empty name declines it.
+    using additional_parser =
+        std::function<std::pair<std::string, std::string>(const std::string&)>;
+    // style_parser: a client recognizer; consumes what it claims from the front of the
+    // remaining arguments and returns the records it made of them.
+    using style_parser = std::function<std::vector<option>(std::vector<std::string>&)>;
+
+    // cmdline: parses a copy of `args`; the style is default_style.
+    explicit cmdline(const std::vector<std::string>& args);
+    // cmdline: parses argv[1] to argv[argc - 1] (argv[0], the program name, is skipped).
+    // A count below 1 or a null argv gives no arguments; a null element ends the list.
+    // Also accepts the plain `char* argv[]` of main.
+    cmdline(int argc, const char* const argv[]);
+
+    // style: selects the accepted token forms (command_line_style flags; 0 = default_style).
+    // Raises invalid_command_line_style for a contradictory style and then keeps the previous
+    // one. Bits that name no flag are ignored.
+    void style(int style);
+    // allow_unregistered: an undeclared option name gives a record marked `unregistered`
+    // instead of raising unknown_option.
+    void allow_unregistered();
+    // set_options_description: the declarations that names are resolved against. Required.
+    void set_options_description(const options_description& desc);
+    // set_positional_options: names the positional tokens by their position.
+    void set_positional_options(const positional_options_description& positional);
+    // set_additional_parser: offered every argument before the built-in recognizers.
+    void set_additional_parser(additional_parser p);
+    // extra_style_parser: offered the remaining arguments before everything else.
+    void extra_style_parser(style_parser s);
+
+    // run: consumes the arguments and returns their records in argument order. Raises
+    // unknown_option, ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
+    // missing_parameter, extra_parameter), too_many_positional_options_error, and lets
+    // errors of the client's parsers pass; after an error the unconsumed arguments remain for
+    // a later run. Without an options description it stops the program with a diagnostic.
+    std::vector<option> run();
+
+  private:
+    class argument_range;
+    using recognizer = std::vector<option> (cmdline::*)(argument_range&) const;
+
+    void init(std::vector<std::string> xargs);
+    void check_style(int style) const;
+
+    std::vector<option> call_extra_style_parser(argument_range& args) const;
+    std::vector<option> handle_additional_parser(argument_range& args) const;
+    std::vector<option> parse_long_option(argument_range& args) const;
+    std::vector<option> parse_disguised_long_option(argument_range& args) const;
+    std::vector<option> parse_short_option(argument_range& args) const;
+    std::vector<option> parse_dos_option(argument_range& args) const;
+    std::vector<option> parse_terminator(argument_range& args) const;
+    void finish_option(option& opt, argument_range& other_tokens) const;
+
+    bool has_style(int flags) const { return (m_style & flags) == flags; }
+
+    // args holds the arguments; the first m_consumed of them are already consumed.
+    std::vector<std::string> args;
+    std::size_t m_consumed;
+    command_line_style::style_t m_style;
+    bool m_allow_unregistered;
+    const options_description* m_desc;
+    const positional_options_description* m_positional;
+    additional_parser m_additional_parser;
+    style_parser m_style_parser;
+};
+
+}  // namespace quill::argot::detail
+
 #endif
