@@ -1,6 +1,10 @@
+#include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/errors.hpp>
 
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quill::argot {
 
@@ -8,5 +12,134 @@ invalid_syntax::invalid_syntax(const std::string& xtokens, const std::string& xm
     : error(xmsg + " in '" + xtokens + "'"), tokens(xtokens), msg(xmsg) {}
 
 invalid_syntax::~invalid_syntax() = default;
+
+namespace detail {
+
+namespace {
+
+// trim_ws: `s` without its leading and trailing blanks, tabs, carriage returns and line
+// feeds; a view into the same characters, so a line is never copied to be trimmed.
+std::string_view trim_ws(std::string_view s) {
+    constexpr std::string_view whitespace = " \t\r\n";
+    const std::string_view::size_type first = s.find_first_not_of(whitespace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view::size_type last = s.find_last_not_of(whitespace);
+    return s.substr(first, last - first + 1);
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+common_config_file_iterator::common_config_file_iterator() {
+    found_eof();
+}
+
+common_config_file_iterator::common_config_file_iterator(
+    const std::set<std::string>& allowed_options)
+    : allowed_options(allowed_options) {
+    for (const std::string& name : allowed_options) {
+        add_option(name.c_str());
+    }
+}
+
+common_config_file_iterator::common_config_file_iterator(const common_config_file_iterator&) =
+    default;
+common_config_file_iterator::common_config_file_iterator(common_config_file_iterator&&) noexcept =
+    default;
+common_config_file_iterator& common_config_file_iterator::operator=(
+    const common_config_file_iterator&) = default;
+common_config_file_iterator& common_config_file_iterator::operator=(
+    common_config_file_iterator&&) noexcept = default;
+common_config_file_iterator::~common_config_file_iterator() = default;
+
+bool common_config_file_iterator::getline(std::string&) {
+    return false;
+}
+
+void common_config_file_iterator::add_option(const char* name) {
+    std::string s(name);
+    if (s.empty()) {
+        throw std::logic_error("an allowed configuration file option name must not be empty");
+    }
+    if (s.back() != '*') {
+        return;
+    }
+    s.pop_back();
+
+    // No stem may be a prefix of another: allowed_option relies on it to test one stem only.
+    bool conflict = false;
+    const auto next = allowed_prefixes.lower_bound(s);
+    if (next != allowed_prefixes.end() && starts_with(*next, s)) {
+        conflict = true;
+    }
+    if (next != allowed_prefixes.begin() && starts_with(s, *std::prev(next))) {
+        conflict = true;
+    }
+    if (conflict) {
+        throw error("bad prefixes");
+    }
+    allowed_prefixes.insert(std::move(s));
+}
+
+bool common_config_file_iterator::allowed_option(const std::string& s) const {
+    if (allowed_options.find(s) != allowed_options.end()) {
+        return true;
+    }
+    // The only stem that can begin s is the one just before it in sort order; a stem equal to
+    // s sorts at s itself, so the stem alone is refused.
+    const auto next = allowed_prefixes.lower_bound(s);
+    if (next == allowed_prefixes.begin()) {
+        return false;
+    }
+    return starts_with(s, *std::prev(next));
+}
+
+void common_config_file_iterator::get() {
+    std::string line;
+    while (getline(line)) {
+        std::string_view text(line);
+        text = trim_ws(text.substr(0, text.find('#')));
+        if (text.empty()) {
+            continue;
+        }
+
+        if (text.front() == '[' && text.back() == ']') {
+            // An empty header "[]" leads back to the unprefixed top level.
+            m_prefix.assign(text.substr(1, text.size() - 2));
+            if (!m_prefix.empty() && m_prefix.back() != '.') {
+                m_prefix += '.';
+            }
+            continue;
+        }
+
+        const std::string_view::size_type equals = text.find('=');
+        if (equals == std::string_view::npos) {
+            throw invalid_syntax(std::string(text), "unrecognized line");
+        }
+        std::string name = m_prefix;
+        name += trim_ws(text.substr(0, equals));
+        const std::string_view option_value = trim_ws(text.substr(equals + 1));
+        if (!allowed_option(name)) {
+            throw unknown_option(name);
+        }
+        if (option_value.empty()) {
+            throw invalid_syntax(std::string(text), "no value given");
+        }
+
+        basic_option<char>& record = value();
+        record.string_key = std::move(name);
+        record.value.clear();
+        record.value.emplace_back(option_value);
+        return;
+    }
+    found_eof();
+}
+
+}  // namespace detail
 
 }  // namespace quill::argot

@@ -1,9 +1,45 @@
+#include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/detail/convert.hpp>
+#include <quill/argot/environment_iterator.hpp>
+#include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The process environment; POSIX leaves its declaration to the program.
+extern "C" char** environ;
 
 namespace quill::argot {
 
 namespace {
+
+// prefix_name_mapper: maps a variable name that begins with `prefix` (case-sensitive) to the
+// rest of the name, lower-cased; any other name, and the prefix alone, to "" (skipped).
+struct prefix_name_mapper {
+    explicit prefix_name_mapper(const std::string& xprefix) : prefix(xprefix) {}
+
+    std::string operator()(const std::string& s) const {
+        std::string result;
+        if (s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0) {
+            result.reserve(s.size() - prefix.size());
+            for (std::string::size_type i = prefix.size(); i < s.size(); ++i) {
+                result += static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+            }
+        }
+        return result;
+    }
+
+    std::string prefix;
+};
 
 woption woption_from_option(const option& opt) {
     woption result;
@@ -25,6 +61,54 @@ basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<c
     for (const option& opt : po.options) {
         options.push_back(woption_from_option(opt));
     }
+}
+
+template <class Char>
+basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
+                                             const options_description& desc) {
+    std::set<std::string> allowed_options;
+    for (const auto& option_desc : desc.options()) {
+        const std::string& name = option_desc->long_name();
+        if (name.empty()) {
+            throw error("long name required for config file");
+        }
+        allowed_options.insert(name);
+    }
+
+    parsed_options result(&desc);
+    std::copy(detail::basic_config_file_iterator<Char>(is, allowed_options),
+              detail::basic_config_file_iterator<Char>(), std::back_inserter(result.options));
+    if constexpr (std::is_same_v<Char, char>) {
+        return result;
+    } else {
+        return basic_parsed_options<Char>(result);
+    }
+}
+
+template QUILL_ARGOT_API parsed_options parse_config_file<char>(std::istream& is,
+                                                                const options_description& desc);
+template QUILL_ARGOT_API wparsed_options
+parse_config_file<wchar_t>(std::wistream& is, const options_description& desc);
+
+parsed_options parse_environment(const options_description& desc,
+                                 const std::function<std::string(std::string)>& name_mapper) {
+    parsed_options result(&desc);
+    for (environment_iterator entry(environ), end; entry != end; ++entry) {
+        std::string option_name = name_mapper(entry->first);
+        if (!option_name.empty()) {
+            result.options.emplace_back(std::move(option_name),
+                                        std::vector<std::string>{entry->second});
+        }
+    }
+    return result;
+}
+
+parsed_options parse_environment(const options_description& desc, const std::string& prefix) {
+    return parse_environment(desc, prefix_name_mapper(prefix));
+}
+
+parsed_options parse_environment(const options_description& desc, const char* prefix) {
+    return parse_environment(desc, std::string(prefix));
 }
 
 }  // namespace quill::argot

@@ -1,3 +1,51 @@
+// environment_iterator: walks an environment array (entries "name=value", ended by a null
+// pointer, as the platform's `environ`) and yields each entry as a (name, value) pair.
 #ifndef QUILL_ARGOT_ENVIRONMENT_ITERATOR_HPP
 #define QUILL_ARGOT_ENVIRONMENT_ITERATOR_HPP
+
+#include <quill/argot/eof_iterator.hpp>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace quill {
+
+// environment_iterator: a forward iterator over an environment array it does not own. The
+// entry is split at its first "=": the name before it, the value (possibly empty, possibly
+// holding further "=") after it. An entry without "=" is skipped. The default-constructed
+// iterator is the end iterator; an iterator that has reached the end must not be incremented.
+class environment_iterator
+    : public eof_iterator<environment_iterator, std::pair<std::string, std::string>> {
+  public:
+    // environment_iterator: positioned on the first entry of `environment` at once.
+    explicit environment_iterator(const char* const* environment) : m_environment(environment) {
+        get();
+    }
+
+    environment_iterator() { found_eof(); }
+
+    // get: reads the next entry, or reaches the end at the terminating null pointer.
+    void get() {
+        for (;;) {
+            const char* entry = *m_environment++;
+            if (entry == nullptr) {
+                found_eof();
+                return;
+            }
+            const char* equals = std::strchr(entry, '=');
+            if (equals != nullptr) {
+                value().first.assign(entry, equals);
+                value().second.assign(equals + 1);
+                return;
+            }
+        }
+    }
+
+  private:
+    const char* const* m_environment = nullptr;
+};
+
+}  // namespace quill
+
 #endif

@@ -1,3 +1,61 @@
+// eof_iterator: a read-only forward-iterator base for sources whose end is known only once it
+// is reached (a stream of configuration lines, the process environment). The derived class
+// supplies get(), which fills value() with the next element or calls found_eof().
 #ifndef QUILL_ARGOT_EOF_ITERATOR_HPP
 #define QUILL_ARGOT_EOF_ITERATOR_HPP
+
+#include <cstddef>
+#include <iterator>
+
+namespace quill {
+
+// eof_iterator<Derived, ValueType>: increment calls Derived::get(); dereference gives the
+// current element. Two iterators compare equal only when both are at the end, so an iterator
+// is never equal to itself before its end and algorithms can only compare against an end
+// iterator (typically a default-constructed Derived). Incrementing an iterator that has no
+// source (a default-constructed end iterator) is not allowed.
+template <class Derived, class ValueType>
+class eof_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ValueType;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const ValueType*;
+    using reference = const ValueType&;
+
+    eof_iterator() = default;
+
+    reference operator*() const { return m_value; }
+    pointer operator->() const { return &m_value; }
+
+    Derived& operator++() {
+        Derived& self = static_cast<Derived&>(*this);
+        self.get();
+        return self;
+    }
+
+    Derived operator++(int) {
+        Derived previous(static_cast<const Derived&>(*this));
+        ++*this;
+        return previous;
+    }
+
+    friend bool operator==(const eof_iterator& a, const eof_iterator& b) {
+        return a.m_at_eof && b.m_at_eof;
+    }
+    friend bool operator!=(const eof_iterator& a, const eof_iterator& b) { return !(a == b); }
+
+  protected:
+    // value: the element the derived class fills in place.
+    ValueType& value() { return m_value; }
+    // found_eof: marks the source as exhausted; the iterator is then an end iterator for good.
+    void found_eof() { m_at_eof = true; }
+
+  private:
+    bool m_at_eof = false;
+    ValueType m_value{};
+};
+
+}  // namespace quill
+
 #endif

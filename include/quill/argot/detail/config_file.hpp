@@ -1,3 +1,114 @@
+// The configuration file reader behind parse_config_file: common_config_file_iterator holds
+// the line grammar ("#" comments, "[section]" headers, "name = value" lines) and the allowed
+// names; basic_config_file_iterator<Char> feeds it the lines of a stream of Char, converted to
+// the library's internal narrow form (UTF-8 for wide streams).
 #ifndef QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
 #define QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
+
+#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/eof_iterator.hpp>
+#include <quill/argot/export.hpp>
+#include <quill/argot/option.hpp>
+
+#include <istream>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+
+namespace quill::argot::detail {
+
+// null_deleter: a deleter that leaves the object alone, for shared pointers to objects the
+// client owns.
+struct null_deleter {
+    void operator()(const void*) const noexcept {}
+};
+
+// common_config_file_iterator: yields one record per option line, in file order: string_key is
+// the current section prefix followed by the name, value the single non-empty value text.
+// Lines come from getline(). A name is allowed when it is one of the registered names, or when
+// it is longer than the stem of a registered wildcard ("stem*") and begins with that stem.
+// get() raises unknown_option for a name that is not allowed, and invalid_syntax with the
+// trimmed line ("no value given", "unrecognized line") for a malformed line.
+class QUILL_ARGOT_API common_config_file_iterator
+    : public eof_iterator<common_config_file_iterator, basic_option<char>> {
+  public:
+    // common_config_file_iterator: an end iterator with no allowed names.
+    common_config_file_iterator();
+    // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
+    // error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
+    // std::logic_error for an empty name.
+    explicit common_config_file_iterator(const std::set<std::string>& allowed_options);
+    common_config_file_iterator(const common_config_file_iterator&);
+    common_config_file_iterator(common_config_file_iterator&&) noexcept;
+    common_config_file_iterator& operator=(const common_config_file_iterator&);
+    common_config_file_iterator& operator=(common_config_file_iterator&&) noexcept;
+    virtual ~common_config_file_iterator();
+
+    // get: reads lines up to the next option line and makes it the current record, or reaches
+    // the end when getline() has no more lines. A failing line has been consumed when its
+    // error propagates.
+    void get();
+
+  protected:
+    // getline: the next line in internal narrow form, or false when there is none. The base
+    // has no input.
+    virtual bool getline(std::string& line);
+
+  private:
+    void add_option(const char* name);
+    bool allowed_option(const std::string& s) const;
+
+    std::set<std::string> allowed_options;
+    std::set<std::string> allowed_prefixes;
+    std::string m_prefix;
+};
+
+// basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
+// its copies (they share the read position) and never closes. The stream must outlive every
+// iterator reading it. The constructor reads up to the first record, so an error in the lines
+// before it is raised there; a wide line that is not convertible to UTF-8 raises
+// std::logic_error("character conversion failed").
+template <class Char>
+class basic_config_file_iterator : public common_config_file_iterator {
+  public:
+    basic_config_file_iterator() = default;
+
+    basic_config_file_iterator(std::basic_istream<Char>& stream,
+                               const std::set<std::string>& allowed_options)
+        : common_config_file_iterator(allowed_options), is(&stream, null_deleter()) {
+        get();
+    }
+
+    // Increment keeps the iterator's own type, so standard algorithms see a consistent one.
+    basic_config_file_iterator& operator++() {
+        get();
+        return *this;
+    }
+
+    basic_config_file_iterator operator++(int) {
+        basic_config_file_iterator previous(*this);
+        get();
+        return previous;
+    }
+
+  private:
+    bool getline(std::string& line) override {
+        if constexpr (std::is_same_v<Char, char>) {
+            return static_cast<bool>(std::getline(*is, line));
+        } else {
+            std::basic_string<Char> stream_line;
+            if (!std::getline(*is, stream_line)) {
+                return false;
+            }
+            line = to_internal(stream_line);
+            return true;
+        }
+    }
+
+    std::shared_ptr<std::basic_istream<Char>> is;
+};
+
+}  // namespace quill::argot::detail
+
 #endif

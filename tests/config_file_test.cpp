@@ -1,0 +1,487 @@
+#include <quill/argot/detail/config_file.hpp>
+#include <quill/argot/eof_iterator.hpp>
+#include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
+#include <quill/argot/value_semantic.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace po = quill::argot;
+
+namespace {
+
+using records = std::vector<std::pair<std::string, std::string>>;
+
+// A description whose options take one raw token each.
+po::options_description described(std::initializer_list<const char*> names) {
+    po::options_description desc;
+    for (const char* name : names) {
+        desc.add_options()(name, new po::untyped_value());
+    }
+    return desc;
+}
+
+records parse(const std::string& text, const po::options_description& desc) {
+    std::istringstream is(text);
+    const po::parsed_options parsed = po::parse_config_file(is, desc);
+    EXPECT_EQ(parsed.description, &desc);
+    records result;
+    for (const po::option& opt : parsed.options) {
+        EXPECT_EQ(opt.position_key, -1);
+        EXPECT_FALSE(opt.unregistered);
+        EXPECT_EQ(opt.value.size(), 1u) << opt.string_key;
+        result.emplace_back(opt.string_key, opt.value.empty() ? "" : opt.value.front());
+    }
+    return result;
+}
+
+enum class failure { none, unknown_option, invalid_syntax, error };
+
+struct config_case {
+    const char* label;
+    std::string input;
+    records expected;
+    failure thrown = failure::none;
+    std::string what = "";
+};
+
+// Runs one case and checks either its records or the exact exception; an invalid_syntax also
+// carries the trimmed line as tokens.
+void check(const config_case& c, const po::options_description& desc) {
+    SCOPED_TRACE(c.label);
+    switch (c.thrown) {
+        case failure::none:
+            EXPECT_EQ(parse(c.input, desc), c.expected);
+            break;
+        case failure::unknown_option:
+            EXPECT_THROW_WHAT(parse(c.input, desc), po::unknown_option, c.what);
+            break;
+        case failure::invalid_syntax:
+            EXPECT_THROW_WHAT(parse(c.input, desc), po::invalid_syntax, c.what);
+            break;
+        case failure::error:
+            EXPECT_THROW_WHAT(parse(c.input, desc), po::error, c.what);
+            break;
+    }
+}
+
+TEST(ConfigFileGrammar, LinesGiveRecordsOrExactErrors) {
+    const po::options_description desc =
+        described({"a", "b", "c", "sec.c", "a.b.c", "two.c", " sec .x", "a=b.x", "[sec"});
+    const std::vector<config_case> cases = {
+        {"comment after value", "a = 1 # note", {{"a", "1"}}},
+        {"comment glued to value", "a=1#2", {{"a", "1"}}},
+        {"value keeps later equals signs", "a = b = c", {{"a", "b = c"}}},
+        {"blanks and tabs around name and value", " \t a \t=\t 1 2 \t", {{"a", "1 2"}}},
+        {"header already ending in a dot", "[sec.]\nc=1", {{"sec.c", "1"}}},
+        {"dotted header", "[a.b]\nc=1", {{"a.b.c", "1"}}},
+        {"headers replace each other", "[one]\n[two]\nc=1", {{"two.c", "1"}}},
+        {"inner blanks stay in the prefix", "[ sec ]\nx=1", {{" sec .x", "1"}}},
+        {"brackets win over equals", "[a=b]\nx=1", {{"a=b.x", "1"}}},
+        {"unclosed bracket with equals is an option", "[sec = 1", {{"[sec", "1"}}},
+        {"empty header returns to top level", "[sec]\nc=1\n[]\na=2", {{"sec.c", "1"}, {"a", "2"}}},
+        {"empty header alone", "[]", {}},
+        {"records in file order, repeats kept",
+         "b=2\na=1\nb=3",
+         {{"b", "2"}, {"a", "1"}, {"b", "3"}}},
+        {"CRLF lines", "a=1\r\n\r\n[sec]\r\nc=2\r\n", {{"a", "1"}, {"sec.c", "2"}}},
+        {"last line without newline", "a=1\nb=2", {{"a", "1"}, {"b", "2"}}},
+        {"only blanks, comments and headers", "\n  \n# x = 1\n\t# y\n[sec]\n\r\n", {}},
+        {"empty input", "", {}},
+        {"unclosed bracket", "[sec", {}, failure::invalid_syntax, "unrecognized line in '[sec'"},
+        {"comment cuts a header",
+         "[sec#x]",
+         {},
+         failure::invalid_syntax,
+         "unrecognized line in '[sec'"},
+        {"plain text",
+         "  just text  # c",
+         {},
+         failure::invalid_syntax,
+         "unrecognized line in 'just text'"},
+        {"no value", "a =", {}, failure::invalid_syntax, "no value given in 'a ='"},
+        {"no value, line trimmed and comment removed",
+         "  a =  \t# nothing\r",
+         {},
+         failure::invalid_syntax,
+         "no value given in 'a ='"},
+        {"empty name at top level", "=1", {}, failure::unknown_option, "unknown option "},
+        {"undeclared name", "nope=1", {}, failure::unknown_option, "unknown option nope"},
+        {"name checked before value", "nope=", {}, failure::unknown_option, "unknown option nope"},
+        {"prefix makes the name undeclared",
+         "[sec]\na=1",
+         {},
+         failure::unknown_option,
+         "unknown option sec.a"},
+        {"names are case-sensitive", "A=1", {}, failure::unknown_option, "unknown option A"},
+        {"no abbreviation", "se=1", {}, failure::unknown_option, "unknown option se"},
+        {"an error after a record discards the result",
+         "a=1\nbogus\nb=2",
+         {},
+         failure::invalid_syntax,
+         "unrecognized line in 'bogus'"},
+    };
+    for (const config_case& c : cases) {
+        check(c, desc);
+    }
+}
+
+TEST(ConfigFileGrammar, InvalidSyntaxCarriesTrimmedLineAndMessage) {
+    const po::options_description desc = described({"a"});
+    std::istringstream is("\t a =  # none\r\n");
+    try {
+        po::parse_config_file(is, desc);
+        FAIL() << "expected invalid_syntax";
+    } catch (const po::invalid_syntax& e) {
+        EXPECT_EQ(e.tokens, "a =");
+        EXPECT_EQ(e.msg, "no value given");
+    }
+}
+
+TEST(ConfigFileGrammar, StreamStopsJustAfterTheFailingLine) {
+    const po::options_description desc = described({"a"});
+    std::istringstream is("a=1\nbad line\nnext line\n");
+    EXPECT_THROW(po::parse_config_file(is, desc), po::invalid_syntax);
+    std::string rest;
+    std::getline(is, rest);
+    EXPECT_EQ(rest, "next line");
+}
+
+TEST(ConfigFileWildcards, AdmitNamesLongerThanTheStem) {
+    const po::options_description desc = described({"foo*", "sec.*", "plain"});
+    const std::vector<config_case> cases = {
+        {"name beyond the stem", "foobar=1", {{"foobar", "1"}}},
+        {"wildcard name itself is a literal name", "foo*=1", {{"foo*", "1"}}},
+        {"section stem", "[sec]\nx=1\ny.z=2", {{"sec.x", "1"}, {"sec.y.z", "2"}}},
+        {"stem itself refused", "foo=1", {}, failure::unknown_option, "unknown option foo"},
+        {"shorter than stem", "fo=1", {}, failure::unknown_option, "unknown option fo"},
+        {"empty name in a wildcard section",
+         "[sec]\n=1",
+         {},
+         failure::unknown_option,
+         "unknown option sec."},
+        {"other stem not matched",
+         "foxbar=1",
+         {},
+         failure::unknown_option,
+         "unknown option foxbar"},
+        {"plain names stay exact",
+         "plainer=1",
+         {},
+         failure::unknown_option,
+         "unknown option plainer"},
+    };
+    for (const config_case& c : cases) {
+        check(c, desc);
+    }
+}
+
+TEST(ConfigFileWildcards, EmptyStemAdmitsEveryNonEmptyName) {
+    const po::options_description desc = described({"*"});
+    EXPECT_EQ(parse("[s]\nanything=1\nz=2", desc), (records{{"s.anything", "1"}, {"s.z", "2"}}));
+    EXPECT_THROW_WHAT(parse("=1", desc), po::unknown_option, "unknown option ");
+}
+
+TEST(ConfigFileWildcards, OverlappingStemsAreRefusedBeforeReading) {
+    const std::vector<std::vector<const char*>> overlapping = {
+        {"a*", "ab*"}, {"ab*", "a*"},      {"a*", "a**"}, {"x", "pre*", "prefix*", "z*"},
+        {"*", "b*"},   {"b*", "ba*", "c"},
+    };
+    for (const auto& names : overlapping) {
+        po::options_description desc;
+        for (const char* name : names) {
+            desc.add_options()(name, new po::untyped_value());
+        }
+        SCOPED_TRACE(names.front() + std::string(" ") + names[1]);
+        EXPECT_THROW_WHAT(parse("", desc), po::error, "bad prefixes");
+    }
+    // Neighbours in sort order that are not prefixes of each other coexist.
+    const po::options_description disjoint = described({"ab*", "ac*", "a", "b*"});
+    EXPECT_EQ(parse("abx=1\nacy=2\na=3\nbq=4", disjoint),
+              (records{{"abx", "1"}, {"acy", "2"}, {"a", "3"}, {"bq", "4"}}));
+}
+
+TEST(ConfigFileDescription, EveryOptionNeedsALongName) {
+    po::options_description desc = described({"a"});
+    desc.add_options()(",v", "short only");
+    EXPECT_THROW_WHAT(parse("a=1", desc), po::error, "long name required for config file");
+    EXPECT_THROW_WHAT(parse("", desc), po::error, "long name required for config file");
+}
+
+TEST(ConfigFileDescription, OptionsOfNestedGroupsAreAllowed) {
+    po::options_description inner = described({"inner.level"});
+    po::options_description outer = described({"name"});
+    outer.add(inner);
+    EXPECT_EQ(parse("name=x\n[inner]\nlevel=3", outer),
+              (records{{"name", "x"}, {"inner.level", "3"}}));
+}
+
+TEST(ConfigFileIterator, EmptyAllowedNameIsAProgrammingError) {
+    std::istringstream is("=1\n");
+    const std::set<std::string> names = {""};
+    try {
+        po::detail::basic_config_file_iterator<char> it(is, names);
+        FAIL() << "expected std::logic_error";
+    } catch (const po::error&) {
+        FAIL() << "a broken precondition is not an argot error";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "an allowed configuration file option name must not be empty");
+    }
+}
+
+TEST(ConfigFileIterator, WorksWithStandardAlgorithms) {
+    using iterator = po::detail::basic_config_file_iterator<char>;
+    static_assert(std::is_same_v<std::iterator_traits<iterator>::iterator_category,
+                                 std::forward_iterator_tag>);
+    static_assert(std::is_same_v<std::iterator_traits<iterator>::reference, const po::option&>);
+    static_assert(std::is_same_v<decltype(++std::declval<iterator&>()), iterator&>);
+
+    const std::set<std::string> names = {"a", "b"};
+    std::istringstream counted("a=1\n# skip\nb=2\n\na=3\n");
+    EXPECT_EQ(std::distance(iterator(counted, names), iterator()), 3);
+
+    std::istringstream copied("a=1\nb=2\n");
+    std::vector<po::option> out;
+    std::copy(iterator(copied, names), iterator(), std::back_inserter(out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].string_key, "b");
+    EXPECT_EQ(out[1].value, std::vector<std::string>{"2"});
+}
+
+TEST(ConfigFileIterator, ComparesEqualOnlyWhenBothAreAtTheEnd) {
+    using iterator = po::detail::basic_config_file_iterator<char>;
+    const std::set<std::string> names = {"a"};
+    std::istringstream is("a=1\na=2\n");
+    iterator it(is, names);
+    const iterator end;
+    EXPECT_FALSE(it == it);
+    EXPECT_TRUE(it != end);
+    EXPECT_TRUE(end == iterator());
+    EXPECT_EQ(it->string_key, "a");
+    EXPECT_EQ((*it++).value.front(), "1");
+    EXPECT_EQ(it->value.front(), "2");
+    ++it;
+    EXPECT_TRUE(it == end);
+    EXPECT_TRUE(it == it);
+    ++it;  // the exhausted stream gives no further line: the end is final
+    EXPECT_TRUE(it == end);
+
+    std::istringstream nothing("# only a comment\n[sec]\n");
+    EXPECT_TRUE(iterator(nothing, names) == end);
+}
+
+TEST(ConfigFileIterator, CopiesShareTheStreamButKeepTheirPrefix) {
+    using iterator = po::detail::basic_config_file_iterator<char>;
+    const std::set<std::string> names = {"a", "s.a"};
+    std::istringstream is("[s]\na=1\na=2\n[]\na=3\n");
+    iterator first(is, names);
+    iterator copy = first;
+    ++first;
+    EXPECT_EQ(first->string_key, "s.a");
+    EXPECT_EQ(first->value.front(), "2");
+    ++copy;  // reads past the shared position, with the prefix it had when copied
+    EXPECT_EQ(copy->string_key, "a");
+    EXPECT_EQ(copy->value.front(), "3");
+}
+
+// The smallest eof_iterator source: counts down from n to 1.
+class countdown : public quill::eof_iterator<countdown, int> {
+  public:
+    countdown() { found_eof(); }
+    explicit countdown(int n) : m_left(n) { get(); }
+
+    void get() {
+        if (m_left == 0) {
+            found_eof();
+            return;
+        }
+        value() = m_left--;
+    }
+
+  private:
+    int m_left = 0;
+};
+
+TEST(EofIterator, DrivesAnyDerivedSource) {
+    EXPECT_EQ(std::distance(countdown(4), countdown()), 4);
+    std::vector<int> out;
+    std::copy(countdown(3), countdown(), std::back_inserter(out));
+    EXPECT_EQ(out, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(std::distance(countdown(0), countdown()), 0);
+
+    countdown it(2);
+    const countdown old = it++;
+    EXPECT_EQ(*old, 2);
+    EXPECT_EQ(*it, 1);
+    EXPECT_TRUE(old != it);
+    EXPECT_EQ(*std::find(countdown(5), countdown(), 2), 2);
+}
+
+TEST(ConfigFileStore, ValuesReachTypedOptions) {
+    int level = 0;
+    std::string name;
+    std::vector<std::string> paths;
+    po::options_description desc;
+    desc.add_options()("level", new po::typed_value<int>(&level))(
+        "server.name", new po::typed_value<std::string>(&name))(
+        "path", (new po::typed_value<std::vector<std::string>>(&paths))->composing());
+    std::istringstream is("level = 7\n[server]\nname = \"alpha beta\"\n[]\npath=/a\npath=/b\n");
+    po::variables_map vm;
+    po::store(po::parse_config_file(is, desc), vm);
+    po::notify(vm);
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(name, "alpha beta");
+    EXPECT_EQ(paths, (std::vector<std::string>{"/a", "/b"}));
+}
+
+TEST(ConfigFileStore, ReadsAFileFromDisk) {
+    std::ifstream file(ARGOT_TEST_DATA_DIR "/config/service.cfg");
+    ASSERT_TRUE(file.is_open());
+    const po::options_description desc =
+        described({"name", "listen.port", "listen.address", "log.*"});
+    po::parsed_options parsed = po::parse_config_file(file, desc);
+    records got;
+    for (const po::option& opt : parsed.options) {
+        got.emplace_back(opt.string_key, opt.value.front());
+    }
+    EXPECT_EQ(got, (records{{"name", "demo service"},
+                            {"listen.port", "8080"},
+                            {"listen.address", "127.0.0.1"},
+                            {"log.level", "debug"},
+                            {"log.file", "/var/log/demo.log"}}));
+}
+
+TEST(ConfigFileHostileInput, OneMegabyteLines) {
+    const po::options_description desc = described({"a"});
+    const std::string big(1 << 20, 'x');
+
+    const records one = parse("a = " + big + "   \n", desc);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one.front().second.size(), big.size());
+
+    try {
+        parse(big, desc);
+        FAIL() << "expected invalid_syntax";
+    } catch (const po::invalid_syntax& e) {
+        EXPECT_EQ(e.tokens.size(), big.size());
+    }
+
+    EXPECT_TRUE(parse("#" + big, desc).empty());
+    EXPECT_TRUE(parse(std::string(1 << 20, ' ') + "\n" + std::string(1 << 20, '\r'), desc).empty());
+    EXPECT_THROW(parse(big + "=1", desc), po::unknown_option);
+    EXPECT_THROW(parse("[" + big + "]\na=1", desc), po::unknown_option);
+}
+
+TEST(ConfigFileHostileInput, AMillionShortLines) {
+    const po::options_description desc = described({"a", "s.b"});
+    std::string text;
+    const int groups = 100000;  // ten lines each, two of them options
+    text.reserve(static_cast<std::size_t>(groups) * 40);
+    for (int i = 0; i < groups; ++i) {
+        text += "a=1\n#\n\n\t\n# c\n[s]\n\r\nb = 2\n#\n[]\n";
+    }
+    std::istringstream is(text);
+    const po::parsed_options parsed = po::parse_config_file(is, desc);
+    ASSERT_EQ(parsed.options.size(), static_cast<std::size_t>(groups) * 2);
+    EXPECT_EQ(parsed.options.back().string_key, "s.b");
+    EXPECT_EQ(parsed.options[2].string_key, "a");
+}
+
+TEST(ConfigFileHostileInput, NulBytesAreOrdinaryCharacters) {
+    const po::options_description desc = described({"a"});
+    using namespace std::string_literals;
+    const records got = parse("a = x\0y\n#\0\n"s, desc);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.front().second, "x\0y"s);
+    EXPECT_THROW(parse("a\0b = 1"s, desc), po::unknown_option);
+    try {
+        parse("\0"s, desc);
+        FAIL() << "expected invalid_syntax";
+    } catch (const po::invalid_syntax& e) {
+        EXPECT_EQ(e.tokens, "\0"s);
+    }
+}
+
+TEST(ConfigFileHostileInput, RandomBytesEndInRecordsOrArgotErrors) {
+    const po::options_description exact = described({"a", "b"});
+    const po::options_description everything = described({"*"});
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> pick(0, 15);
+    const std::string alphabet = "ab=#[] \t\r\n";
+    for (int blob = 0; blob < 200; ++blob) {
+        // Even blobs are pure noise; odd ones are rich in the grammar's own characters, so that
+        // headers, comments and option lines are reached too.
+        const bool noise_only = blob % 2 == 0;
+        std::string text(1024, '\0');
+        for (char& ch : text) {
+            const auto choice = static_cast<std::size_t>(pick(random));
+            ch = !noise_only && choice < alphabet.size() ? alphabet[choice]
+                                                         : static_cast<char>(byte(random));
+        }
+        for (const po::options_description* desc : {&exact, &everything}) {
+            try {
+                parse(text, *desc);
+            } catch (const po::error&) {
+            }
+        }
+    }
+}
+
+TEST(WideConfigFile, ValuesComeBackWideAndStayUtf8Inside) {
+    const po::options_description desc = described({"name"});
+    std::wistringstream is(L"name = \u00e9\n");
+    const po::wparsed_options parsed = po::parse_config_file(is, desc);
+    EXPECT_EQ(parsed.description, &desc);
+    ASSERT_EQ(parsed.options.size(), 1u);
+    EXPECT_EQ(parsed.options.front().string_key, "name");
+    EXPECT_EQ(parsed.options.front().value, std::vector<std::wstring>{L"\u00e9"});
+    ASSERT_EQ(parsed.utf8_encoded_options.options.size(), 1u);
+    EXPECT_EQ(parsed.utf8_encoded_options.options.front().value,
+              std::vector<std::string>{"\xC3\xA9"});
+}
+
+TEST(WideConfigFile, NamesAreComparedInUtf8) {
+    const po::options_description desc = described({"caf\xC3\xA9.\xE2\x82\xAC"});
+    std::wistringstream is(L"[caf\u00e9]\r\n\u20ac = x \u4e2d\r\n");
+    const po::wparsed_options parsed = po::parse_config_file(is, desc);
+    ASSERT_EQ(parsed.options.size(), 1u);
+    EXPECT_EQ(parsed.options.front().string_key, "caf\xC3\xA9.\xE2\x82\xAC");
+    EXPECT_EQ(parsed.options.front().value, std::vector<std::wstring>{L"x \u4e2d"});
+
+    std::wistringstream unknown(L"\u00e9=1");
+    EXPECT_THROW_WHAT(po::parse_config_file(unknown, desc), po::unknown_option,
+                      "unknown option \xC3\xA9");
+}
+
+TEST(WideConfigFile, StoresThroughTheUtf8Copy) {
+    std::wstring name;
+    po::options_description desc;
+    desc.add_options()("name", new po::typed_value<std::wstring, wchar_t>(&name));
+    std::wistringstream is(L"name = gr\u00fc\u00df\n");
+    po::variables_map vm;
+    po::store(po::parse_config_file(is, desc), vm);
+    po::notify(vm);
+    EXPECT_EQ(name, L"gr\u00fc\u00df");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <quill/argot/environment_iterator.hpp>
+#include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
+#include <quill/argot/value_semantic.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+extern "C" char** environ;
+
+namespace po = quill::argot;
+
+namespace {
+
+using entry = std::pair<std::string, std::string>;
+using records = std::vector<std::pair<std::string, std::string>>;
+
+// Holds an environment array of the platform's layout, ended by a null pointer.
+class environment_array {
+  public:
+    explicit environment_array(std::vector<std::string> entries) : m_entries(std::move(entries)) {
+        for (std::string& e : m_entries) {
+            m_pointers.push_back(e.data());
+        }
+        m_pointers.push_back(nullptr);
+    }
+
+    char** data() { return m_pointers.data(); }
+
+  private:
+    std::vector<std::string> m_entries;
+    std::vector<char*> m_pointers;
+};
+
+// Puts an environment array in place of the process environment for the test's duration, so
+// that parse_environment reads exactly the entries the test chose, in their order.
+class replaced_environment {
+  public:
+    explicit replaced_environment(std::vector<std::string> entries)
+        : m_array(std::move(entries)), m_saved(environ) {
+        environ = m_array.data();
+    }
+    ~replaced_environment() { environ = m_saved; }
+    replaced_environment(const replaced_environment&) = delete;
+    replaced_environment& operator=(const replaced_environment&) = delete;
+
+  private:
+    environment_array m_array;
+    char** m_saved;
+};
+
+records flatten(const po::parsed_options& parsed) {
+    records result;
+    for (const po::option& opt : parsed.options) {
+        EXPECT_EQ(opt.position_key, -1);
+        EXPECT_FALSE(opt.unregistered);
+        EXPECT_EQ(opt.value.size(), 1u) << opt.string_key;
+        result.emplace_back(opt.string_key, opt.value.empty() ? "" : opt.value.front());
+    }
+    return result;
+}
+
+po::options_description described(std::initializer_list<const char*> names) {
+    po::options_description desc;
+    for (const char* name : names) {
+        desc.add_options()(name, new po::untyped_value());
+    }
+    return desc;
+}
+
+const std::vector<std::string> sample_environment = {
+    "APP_NAME=x",  "APP_Log_Dir=/tmp", "app_name=y", "APP_=z",  "APP_X=",
+    "APP_OPT=a=b", "APP_NOEQUALS",     "OTHER=1",    "=hidden", "APP_9_LIVES=9",
+};
+
+TEST(EnvironmentIterator, SplitsEachEntryAtItsFirstEquals) {
+    environment_array env(sample_environment);
+    std::vector<entry> got;
+    std::copy(quill::environment_iterator(env.data()), quill::environment_iterator(),
+              std::back_inserter(got));
+    const std::vector<entry> expected = {
+        {"APP_NAME", "x"}, {"APP_Log_Dir", "/tmp"}, {"app_name", "y"},
+        {"APP_", "z"},     {"APP_X", ""},           {"APP_OPT", "a=b"},
+        {"OTHER", "1"},    {"", "hidden"},          {"APP_9_LIVES", "9"},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(EnvironmentIterator, BehavesAsAForwardIteratorUpToTheEnd) {
+    static_assert(
+        std::is_same_v<std::iterator_traits<quill::environment_iterator>::reference, const entry&>);
+    environment_array empty({});
+    EXPECT_TRUE(quill::environment_iterator(empty.data()) == quill::environment_iterator());
+
+    environment_array only_malformed({"NOEQUALS", "ALSO_NONE"});
+    EXPECT_EQ(std::distance(quill::environment_iterator(only_malformed.data()),
+                            quill::environment_iterator()),
+              0);
+
+    environment_array two({"A=1", "SKIPPED", "B=2"});
+    quill::environment_iterator it(two.data());
+    EXPECT_FALSE(it == it);
+    EXPECT_EQ(it->first, "A");
+    const quill::environment_iterator old = it++;
+    EXPECT_EQ(old->second, "1");
+    EXPECT_EQ((*it).first, "B");
+    ++it;
+    EXPECT_TRUE(it == quill::environment_iterator());
+}
+
+TEST(ParseEnvironment, PrefixSelectsAndLowerCasesInArrayOrder) {
+    const replaced_environment env(sample_environment);
+    const po::options_description desc = described({"name", "log_dir", "x", "opt", "9_lives"});
+    const records expected = {
+        {"name", "x"}, {"log_dir", "/tmp"}, {"x", ""}, {"opt", "a=b"}, {"9_lives", "9"},
+    };
+    const po::parsed_options parsed = po::parse_environment(desc, "APP_");
+    EXPECT_EQ(parsed.description, &desc);
+    EXPECT_EQ(flatten(parsed), expected);
+    EXPECT_EQ(flatten(po::parse_environment(desc, std::string("APP_"))), expected);
+
+    // The description is not consulted: undeclared names are left for store to refuse.
+    EXPECT_EQ(flatten(po::parse_environment(described({}), "OTH")), (records{{"er", "1"}}));
+    EXPECT_TRUE(flatten(po::parse_environment(desc, "NOWHERE_")).empty());
+}
+
+TEST(ParseEnvironment, EmptyPrefixSelectsEveryVariable) {
+    const replaced_environment env(sample_environment);
+    const po::options_description desc = described({});
+    const records expected = {
+        {"app_name", "x"}, {"app_log_dir", "/tmp"}, {"app_name", "y"}, {"app_", "z"},
+        {"app_x", ""},     {"app_opt", "a=b"},      {"other", "1"},    {"app_9_lives", "9"},
+    };
+    EXPECT_EQ(flatten(po::parse_environment(desc, "")), expected);
+}
+
+TEST(ParseEnvironment, ClientMapperDecidesNamesAndSkips) {
+    const replaced_environment env(sample_environment);
+    const po::options_description desc = described({"other"});
+    std::vector<std::string> seen;
+    const std::function<std::string(std::string)> mapper = [&seen](std::string name) {
+        seen.push_back(name);
+        return name == "OTHER" ? std::string("other") : std::string();
+    };
+    EXPECT_EQ(flatten(po::parse_environment(desc, mapper)), (records{{"other", "1"}}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"APP_NAME", "APP_Log_Dir", "app_name", "APP_",
+                                              "APP_X", "APP_OPT", "OTHER", "", "APP_9_LIVES"}));
+}
+
+TEST(ParseEnvironment, StoreRefusesUndeclaredNames) {
+    const replaced_environment env({"APP_LEVEL=4", "APP_COLOUR=red"});
+    int level = 0;
+    po::options_description desc;
+    desc.add_options()("level", new po::typed_value<int>(&level));
+
+    po::variables_map vm;
+    EXPECT_THROW_WHAT(po::store(po::parse_environment(desc, "APP_"), vm), po::unknown_option,
+                      "unknown option colour");
+
+    const std::function<std::string(std::string)> only_level = [](std::string name) {
+        return name == "APP_LEVEL" ? std::string("level") : std::string();
+    };
+    po::variables_map chosen;
+    po::store(po::parse_environment(desc, only_level), chosen);
+    po::notify(chosen);
+    EXPECT_EQ(level, 4);
+}
+
+// Runs against the real process environment, with variables whose prefix no other program
+// uses.
+class ProcessEnvironment : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        prefix = "ARGOT_ENV_TEST_" + std::to_string(::getpid()) + "_";
+        for (const auto& [name, value] : variables) {
+            ASSERT_EQ(::setenv((prefix + name).c_str(), value, 1), 0);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : variables) {
+            ::unsetenv((prefix + name).c_str());
+        }
+    }
+
+    const std::vector<std::pair<const char*, const char*>> variables = {
+        {"LEVEL", "3"}, {"Search_Path", "/a=b:/c"}, {"EMPTY", ""}};
+    std::string prefix;
+};
+
+TEST_F(ProcessEnvironment, ReadsTheCurrentEnvironment) {
+    const po::options_description desc = described({"level", "search_path", "empty"});
+    records got = flatten(po::parse_environment(desc, prefix));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (records{{"empty", ""}, {"level", "3"}, {"search_path", "/a=b:/c"}}));
+
+    // Each call sees the environment of its own moment.
+    ::unsetenv((prefix + "LEVEL").c_str());
+    got = flatten(po::parse_environment(desc, prefix.c_str()));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (records{{"empty", ""}, {"search_path", "/a=b:/c"}}));
+}
+
+}  // namespace
