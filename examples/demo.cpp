@@ -1,18 +1,114 @@
-// The demo: a small program that declares its options and lists them.
-#include <quill/argot/options_description.hpp>
+// demo: a client of all three sources. It reads its command line, then the environment
+// variables that start with DEMO_, then the configuration file named by --config, and prints
+// the values it ended up with. The command line wins over the environment, which wins over
+// the file; defaults fill in what no source gave.
+//
+//     demo --level=3 -v in.txt out.txt
+//     DEMO_NAME=env demo --config demo.cfg
+#include <quill/argot.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace po = quill::argot;
 
-int main() {
+namespace {
+
+struct settings {
+    bool verbose = false;
     int level = 0;
-    po::options_description desc("Demo options");
-    desc.add_options()("help,h", "print this help text")(
-        "level,l", (new po::typed_value<int>(&level))->default_value(1), "how much to say");
-    for (const auto& option : desc.options()) {
-        std::cout << option->format_name() << " " << option->format_parameter() << "\n";
+    std::string name;
+    std::vector<std::string> include_dirs;
+    std::vector<std::string> inputs;
+    std::string config_file;
+};
+
+// Where a resolved value came from, for the listing.
+const char* origin(const po::variables_map& vm, const std::string& key) {
+    return vm[key].defaulted() ? " (default)" : "";
+}
+
+void print(const settings& s, const po::variables_map& vm) {
+    std::cout << "verbose: " << (s.verbose ? "yes" : "no") << origin(vm, "verbose") << "\n";
+    std::cout << "level: " << s.level << origin(vm, "level") << "\n";
+    std::cout << "name: " << s.name << origin(vm, "name") << "\n";
+    std::cout << "include:";
+    for (const std::string& dir : s.include_dirs) {
+        std::cout << " " << dir;
     }
+    std::cout << "\ninputs:";
+    for (const std::string& input : s.inputs) {
+        std::cout << " " << input;
+    }
+    std::cout << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    settings s;
+
+    po::options_description general("General");
+    general.add_options()
+        ("help,h", "print this help text and exit")
+        ("config,c", new po::typed_value<std::string>(&s.config_file),
+         "read further settings from this configuration file");
+
+    po::options_description tuning("Tuning");
+    tuning.add_options()
+        ("verbose,v", po::bool_switch(&s.verbose), "say what is going on")
+        ("level,l", (new po::typed_value<int>(&s.level))->default_value(1),
+         "how hard to work, from 1 to 9")
+        ("name", (new po::typed_value<std::string>(&s.name))->default_value("world"),
+         "whom to greet")
+        ("include,I", (new po::typed_value<std::vector<std::string>>(&s.include_dirs))->composing(),
+         "a directory to search; may be given in every source, all of them count");
+
+    po::options_description hidden;
+    hidden.add_options()
+        ("input", new po::typed_value<std::vector<std::string>>(&s.inputs), "input files");
+
+    po::options_description all;
+    all.add(general).add(tuning).add(hidden);
+    po::options_description visible("Usage: demo [options] [input...]");
+    visible.add(general).add(tuning);
+
+    po::positional_options_description positional;
+    positional.add("input", -1);
+
+    po::variables_map vm;
+    try {
+        po::detail::cmdline command_line(argc, argv);
+        command_line.set_options_description(all);
+        command_line.set_positional_options(positional);
+        po::parsed_options from_command_line(&all);
+        from_command_line.options = command_line.run();
+        po::store(from_command_line, vm);
+
+        if (vm.count("help") != 0) {
+            std::cout << visible;
+            return 0;
+        }
+
+        po::store(po::parse_environment(all, "DEMO_"), vm);
+
+        if (vm.count("config") != 0) {
+            const std::string& path = vm["config"].as<std::string>();
+            std::ifstream file(path);
+            if (!file) {
+                std::cerr << "demo: cannot open configuration file " << path << "\n";
+                return 1;
+            }
+            po::store(po::parse_config_file(file, all), vm);
+        }
+        po::notify(vm);
+    } catch (const po::error& e) {
+        std::cerr << "demo: " << e.what() << "\n";
+        return 1;
+    }
+
+    print(s, vm);
     return 0;
 }
