@@ -104,8 +104,9 @@ public:
     const option_description* find_nothrow(const std::string& name, bool approx) const;
 
     // print: writes the two-column help text: the caption, every option not from a group, then
-    // each nested group after an empty line. A paragraph with two tabs raises
-    // error("Only one tab per paragraph is allowed").
+    // each nested group after an empty line. When a section's first column leaves no room for
+    // a description on the line, each description starts on the next line, indented by four
+    // blanks. A paragraph with two tabs raises error("Only one tab per paragraph is allowed").
     void print(std::ostream& os) const;
 
 private:
