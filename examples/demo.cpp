@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
 
     po::options_description all;
     all.add(general).add(tuning).add(hidden);
-    po::options_description visible("Usage: demo [options] [input...]");
+    po::options_description visible;
     visible.add(general).add(tuning);
 
     po::positional_options_description positional;
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
         po::store(from_command_line, vm);
 
         if (vm.count("help") != 0) {
-            std::cout << visible;
+            std::cout << "Usage: demo [options] [input...]\n" << visible;
             return 0;
         }
 
