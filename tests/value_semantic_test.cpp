@@ -7,6 +7,7 @@
 #include <any>
 #include <climits>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST(TypedValue, DefaultTexts) {
     po::typed_value<bool> yes(nullptr);
     yes.default_value(true);
     EXPECT_EQ(yes.name(), "arg (=1)");
-    EXPECT_EQ(po::bool_switch()->name(), "arg (=0)");
+    EXPECT_EQ(std::unique_ptr<po::typed_value<bool>>(po::bool_switch())->name(), "arg (=0)");
 }
 
 TEST(TypedValue, NotifyWritesTheVariableBeforeTheNotifier) {
