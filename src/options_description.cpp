@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -132,6 +133,79 @@ options_description_easy_init& options_description_easy_init::operator()(
     return *this;
 }
 
+namespace detail {
+
+// The options of a container by long name, by short name and by wildcard stem, so that a
+// lookup examines only the options whose names can match instead of every option. The names
+// are views of the option descriptions' own strings, which never change once constructed and
+// live as long as the container holds the descriptions.
+struct option_index {
+    // Below this many options a plain scan is as fast as the index.
+    static constexpr std::size_t threshold = 32;
+
+    std::multimap<std::string_view, std::size_t> by_long_name;
+    std::multimap<std::string_view, std::size_t> by_short_name;
+    std::vector<std::pair<std::string_view, std::size_t>> wildcard_stems;
+
+    void add(const option_description& option, std::size_t position) {
+        const std::string& long_name = option.m_long_name;
+        if (!long_name.empty()) {
+            by_long_name.emplace(long_name, position);
+            if (long_name.back() == '*') {
+                wildcard_stems.emplace_back(
+                    std::string_view(long_name).substr(0, long_name.size() - 1), position);
+            }
+        }
+        if (!option.m_short_name.empty()) {
+            by_short_name.emplace(option.m_short_name, position);
+        }
+    }
+
+    // The positions of the first two options that match `name`, in declaration order;
+    // npos where there are fewer. `name` must not be empty: the empty name matches every
+    // option without a short name, which the index does not keep.
+    std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name,
+                                                          bool approx) const {
+        std::pair<std::size_t, std::size_t> best(npos, npos);
+        auto consider = [&best](std::size_t position) {
+            if (position == best.first || position == best.second) {
+                return;
+            }
+            if (position < best.first) {
+                best.second = best.first;
+                best.first = position;
+            } else if (position < best.second) {
+                best.second = position;
+            }
+        };
+        if (approx) {
+            for (auto i = by_long_name.lower_bound(name);
+                 i != by_long_name.end() && i->first.substr(0, name.size()) == name; ++i) {
+                consider(i->second);
+            }
+        } else {
+            const auto [first, last] = by_long_name.equal_range(name);
+            for (auto i = first; i != last; ++i) {
+                consider(i->second);
+            }
+        }
+        const auto [first, last] = by_short_name.equal_range(name);
+        for (auto i = first; i != last; ++i) {
+            consider(i->second);
+        }
+        for (const auto& [stem, position] : wildcard_stems) {
+            if (name.substr(0, stem.size()) == stem) {
+                consider(position);
+            }
+        }
+        return best;
+    }
+
+    static constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+};
+
+}  // namespace detail
+
 const unsigned options_description::m_default_line_length = 80;
 
 options_description::options_description(unsigned line_length) : m_line_length(line_length) {}
@@ -139,9 +213,40 @@ options_description::options_description(unsigned line_length) : m_line_length(l
 options_description::options_description(const std::string& caption, unsigned line_length)
     : m_caption(caption), m_line_length(line_length) {}
 
+options_description::options_description(const options_description& other)
+    : m_caption(other.m_caption),
+      m_line_length(other.m_line_length),
+      m_options(other.m_options),
+      belong_to_group(other.belong_to_group),
+      groups(other.groups),
+      m_index(other.m_index ? std::make_unique<detail::option_index>(*other.m_index) : nullptr) {}
+
+options_description::options_description(options_description&& other) noexcept = default;
+
+options_description& options_description::operator=(const options_description& other) {
+    if (this != &other) {
+        options_description copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+options_description& options_description::operator=(options_description&& other) noexcept =
+    default;
+
+options_description::~options_description() = default;
+
 void options_description::add(std::shared_ptr<option_description> desc) {
     m_options.push_back(std::move(desc));
     belong_to_group.push_back(false);
+    if (m_index) {
+        m_index->add(*m_options.back(), m_options.size() - 1);
+    } else if (m_options.size() >= detail::option_index::threshold) {
+        m_index = std::make_unique<detail::option_index>();
+        for (std::size_t i = 0; i < m_options.size(); ++i) {
+            m_index->add(*m_options[i], i);
+        }
+    }
 }
 
 options_description& options_description::add(const options_description& desc) {
@@ -174,6 +279,17 @@ const option_description& options_description::find(const std::string& name, boo
 
 const option_description* options_description::find_nothrow(const std::string& name,
                                                             bool approx) const {
+    if (m_index && !name.empty()) {
+        const auto [first, second] = m_index->first_two_matches(name, approx);
+        if (first == detail::option_index::npos) {
+            return nullptr;
+        }
+        if (second != detail::option_index::npos) {
+            throw ambiguous_option(name,
+                                   {m_options[first]->key(name), m_options[second]->key(name)});
+        }
+        return m_options[first].get();
+    }
     const option_description* found = nullptr;
     for (const std::shared_ptr<option_description>& option : m_options) {
         if (!option->match(name, approx)) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,96 @@ TEST_F(Container, CopiesAreIndependentButShareOptions) {
     EXPECT_EQ(desc.options().size(), 1u);
     EXPECT_EQ(copy.options().size(), 2u);
     EXPECT_EQ(copy.options().front(), desc.options().front());
+}
+
+}  // namespace
+
+namespace {
+
+// What a lookup gave: the option found (or null), or the alternatives of an ambiguity.
+struct lookup_result {
+    const po::option_description* found = nullptr;
+    bool ambiguous = false;
+    std::vector<std::string> alternatives;
+
+    bool operator==(const lookup_result& other) const {
+        return found == other.found && ambiguous == other.ambiguous &&
+               alternatives == other.alternatives;
+    }
+};
+
+lookup_result indexed_lookup(const po::options_description& desc, const std::string& name,
+                             bool approx) {
+    lookup_result result;
+    try {
+        result.found = desc.find_nothrow(name, approx);
+    } catch (const po::ambiguous_option& e) {
+        result.ambiguous = true;
+        result.alternatives = e.alternatives;
+    }
+    return result;
+}
+
+// The plain scan in declaration order that every lookup must agree with.
+lookup_result scanned_lookup(const po::options_description& desc, const std::string& name,
+                             bool approx) {
+    lookup_result result;
+    for (const auto& option : desc.options()) {
+        if (!option->match(name, approx)) {
+            continue;
+        }
+        if (result.found != nullptr) {
+            result.ambiguous = true;
+            result.alternatives = {result.found->key(name), option->key(name)};
+            result.found = nullptr;
+            return result;
+        }
+        result.found = option.get();
+    }
+    return result;
+}
+
+TEST(ContainerLookup, LargeContainersAgreeWithThePlainScan) {
+    std::mt19937 random(20261220);
+    const std::string alphabet = "ab.*-";
+    auto random_text = [&](std::size_t max_length) {
+        std::string text(random() % (max_length + 1), ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        return text;
+    };
+    for (int round = 0; round < 60; ++round) {
+        po::options_description desc;
+        std::vector<std::string> queries;
+        const std::size_t size = random() % 150;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string declaration = random_text(5);
+            if (declaration.find(',') == std::string::npos && random() % 3 == 0) {
+                declaration += std::string(",") + alphabet[random() % 2];
+            }
+            desc.add(std::make_shared<po::option_description>(declaration.c_str(),
+                                                               new po::untyped_value()));
+            queries.push_back(declaration.substr(0, declaration.find(',')));
+        }
+        if (round % 4 == 0) {
+            po::options_description outer = desc;
+            outer.add(desc);
+            desc = outer;
+        }
+        for (int q = 0; q < 40; ++q) {
+            queries.push_back(random_text(6));
+        }
+        queries.insert(queries.end(), {"", "-a", "-b", "a", "*", "-"});
+        for (const std::string& query : queries) {
+            for (bool approx : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << " query '" << query
+                                                  << "' approx " << approx);
+                EXPECT_TRUE(indexed_lookup(desc, query, approx) ==
+                            scanned_lookup(desc, query, approx));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 
 namespace quill::argot {
 
+namespace detail {
+struct option_index;
+}  // namespace detail
+
 // option_description: one declared option. The declaration name is "long", "long,s" or ",s";
 // a long name ending in "*" is a wildcard that stands for every name beginning with the text
 // before the "*". Long names are matched without dashes ("help"), short names with their
@@ -47,6 +51,8 @@ public:
     std::string format_parameter() const;
 
 private:
+    friend struct detail::option_index;
+
     option_description& set_name(const char* name);
 
     std::string m_short_name;
@@ -84,6 +90,12 @@ public:
     explicit options_description(unsigned line_length = m_default_line_length);
     explicit options_description(const std::string& caption,
                                  unsigned line_length = m_default_line_length);
+    // Copies share the option descriptions and the group objects; each has its own lists.
+    options_description(const options_description& other);
+    options_description(options_description&& other) noexcept;
+    options_description& operator=(const options_description& other);
+    options_description& operator=(options_description&& other) noexcept;
+    ~options_description();
 
     // add: appends one option.
     void add(std::shared_ptr<option_description> desc);
@@ -115,6 +127,9 @@ private:
     std::vector<std::shared_ptr<option_description>> m_options;
     std::vector<bool> belong_to_group;
     std::vector<std::shared_ptr<options_description>> groups;
+    // Speeds up lookups in large containers; null while a plain scan is as fast. It gives
+    // exactly the results of the scan in declaration order.
+    std::unique_ptr<detail::option_index> m_index;
 };
 
 // operator<<: prints the help text of `desc` to `os`.
