@@ -50,6 +50,7 @@ void print(const settings& s, const po::variables_map& vm) {
 int main(int argc, char* argv[]) {
     settings s;
 
+    // clang-format off
     po::options_description general("General");
     general.add_options()
         ("help,h", "print this help text and exit")
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
     po::options_description hidden;
     hidden.add_options()
         ("input", new po::typed_value<std::vector<std::string>>(&s.inputs), "input files");
+    // clang-format on
 
     po::options_description all;
     all.add(general).add(tuning).add(hidden);
@@ -92,7 +94,9 @@ int main(int argc, char* argv[]) {
             return 0;
         }
 
-        po::store(po::parse_environment(all, "DEMO_"), vm);
+        // [readme:demo-environment]
+        po::store(po::parse_environment(all, "DEMO_"), vm);  // DEMO_LEVEL=4 sets level
+        // [/readme:demo-environment]
 
         if (vm.count("config") != 0) {
             const std::string& path = vm["config"].as<std::string>();

@@ -1,0 +1,90 @@
+// wide_utf8: prints a shipping label described by a UTF-8 configuration file. The values are
+// wide strings, so "Zoë" is three characters long whatever its bytes; the program writes them
+// out as UTF-8 again. Its command-line arguments are taken as UTF-8 too.
+//
+//     wide_utf8 data/label.ini
+//     wide_utf8 data/label.ini --city 東京
+#include <quill/argot.hpp>
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <string>
+
+namespace po = quill::argot;
+
+namespace {
+
+void print(const char* field, const std::wstring& value) {
+    const std::string utf8 = quill::to_utf8(value);
+    std::cout << field << ": " << utf8 << " (" << value.size() << " characters, " << utf8.size()
+              << " bytes)\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::wstring name;
+    std::wstring street;
+    std::wstring city;
+    int copies = 0;
+
+    // clang-format off
+    // [readme:wide-declare]
+    po::options_description label("Label");
+    label.add_options()
+        ("name", new po::typed_value<std::wstring, wchar_t>(&name), "who receives the parcel")
+        ("street", new po::typed_value<std::wstring, wchar_t>(&street), "street and number")
+        ("city", new po::typed_value<std::wstring, wchar_t>(&city), "the city")
+        ("copies", (new po::typed_value<int, wchar_t>(&copies))->default_value(1),
+         "how many labels to print");
+    // [/readme:wide-declare]
+
+    po::options_description all;
+    all.add_options()
+        ("file", new po::typed_value<std::string>(nullptr), "the label's UTF-8 file");
+    all.add(label);
+    // clang-format on
+
+    po::positional_options_description positional;
+    positional.add("file", 1);
+
+    try {
+        po::detail::cmdline command_line(argc, argv);
+        command_line.set_options_description(all);
+        command_line.set_positional_options(positional);
+        po::parsed_options from_command_line(&all);
+        from_command_line.options = command_line.run();
+        po::variables_map vm;
+        // [readme:wide-store]
+        po::store(from_command_line, vm, true);  // the arguments are UTF-8
+        // [/readme:wide-store]
+
+        if (vm.count("file") == 0) {
+            std::cerr << "Usage: wide_utf8 FILE [options]\n\n" << label;
+            return 1;
+        }
+        // [readme:wide-file]
+        const std::string& path = vm["file"].as<std::string>();
+        std::wifstream file(path);
+        if (!file) {
+            std::cerr << "wide_utf8: cannot open " << path << "\n";
+            return 1;
+        }
+        file.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+        po::wparsed_options from_file = po::parse_config_file(file, label);
+        po::store(from_file, vm);
+        // [/readme:wide-file]
+        po::notify(vm);
+    } catch (const std::exception& e) {  // also "character conversion failed"
+        std::cerr << "wide_utf8: " << e.what() << "\n";
+        return 1;
+    }
+
+    print("name", name);
+    print("street", street);
+    print("city", city);
+    std::cout << "copies: " << copies << "\n";
+    return 0;
+}
