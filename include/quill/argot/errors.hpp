@@ -35,6 +35,8 @@ public:
 // command-line engine. what() is error_message(kind) + " in '" + tokens + "'".
 class QUILL_ARGOT_API invalid_command_line_syntax : public invalid_syntax {
 public:
+    // kind_t: the problem; error_message gives its text. The library raises only
+    // empty_adjacent_parameter, missing_parameter and extra_parameter.
     enum kind_t : std::int32_t {
         long_not_allowed = 30,
         long_adjacent_not_allowed,

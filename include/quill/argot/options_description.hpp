@@ -41,8 +41,11 @@ public:
     // argument's, valid only as long as it is).
     const std::string& key(const std::string& option) const;
 
+    // long_name: without dashes; "" for a short-only option.
     const std::string& long_name() const;
+    // description: the help text.
     const std::string& description() const;
+    // semantic: the shared value semantic.
     std::shared_ptr<const value_semantic> semantic() const;
 
     // format_name: "-h [ --help ]" when a short name exists, otherwise "--help".
@@ -85,8 +88,11 @@ private:
 // own, and their options are found by lookups on the outer container. Containers only grow.
 class QUILL_ARGOT_API options_description {
 public:
+    // m_default_line_length: the help line length unless one is given: 80.
     static const unsigned m_default_line_length;
 
+    // options_description: an empty container without or with a caption, whose help text fits
+    // in line_length columns.
     explicit options_description(unsigned line_length = m_default_line_length);
     explicit options_description(const std::string& caption,
                                  unsigned line_length = m_default_line_length);
@@ -103,6 +109,7 @@ public:
     // groups' included) to this container. Adding a container to itself is allowed.
     options_description& add(const options_description& desc);
 
+    // add_options: the chained form; each call of the result adds one option.
     options_description_easy_init add_options();
 
     // options: every option, those of nested groups included, in the order they came in.

@@ -120,7 +120,8 @@ public:
     typed_value* notifier(std::function<void(const T&)> f);
     // composing: later store() calls add to the value (sources are merged).
     typed_value* composing();
-    // multitoken: one occurrence takes up to 32000 tokens.
+    // multitoken: one occurrence takes up to 32000 tokens; on the command line it takes every
+    // following argument, whatever it looks like.
     typed_value* multitoken();
     // zero_tokens: the option takes no token on the command line.
     typed_value* zero_tokens();

@@ -49,8 +49,11 @@ public:
         return std::any_cast<T&>(v);
     }
 
+    // empty: whether no value is held.
     bool empty() const { return !v.has_value(); }
+    // defaulted: whether the value is still a default that no source has replaced.
     bool defaulted() const { return m_defaulted; }
+    // value: the held std::any.
     const std::any& value() const { return v; }
     std::any& value() { return v; }
 

@@ -3,6 +3,7 @@
 // It can be used on its own or installed in a std::locale, for example to read a UTF-8 file
 // through a std::wifstream:
 //     in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+// Meant for clients.
 #ifndef QUILL_ARGOT_DETAIL_UTF8_CODECVT_FACET_HPP
 #define QUILL_ARGOT_DETAIL_UTF8_CODECVT_FACET_HPP
 

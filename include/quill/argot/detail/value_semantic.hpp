@@ -1,7 +1,9 @@
 // Implementation of the typed_value template and of the validate templates for the types a
 // client commonly declares: arithmetic types (std::from_chars, whole token, range checked),
 // std::vector<T> (every token appended) and any other type readable with operator>>.
-// Included by <quill/argot/value_semantic.hpp>; not meant to be included on its own.
+// Included by <quill/argot/value_semantic.hpp>; not meant to be included on its own. The
+// validate templates are part of the interface (a client's own validate overload for its type
+// is preferred over them); the names in namespace detail are internal.
 #ifndef QUILL_ARGOT_DETAIL_VALUE_SEMANTIC_HPP
 #define QUILL_ARGOT_DETAIL_VALUE_SEMANTIC_HPP
 
