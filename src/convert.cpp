@@ -1,6 +1,7 @@
 #include <quill/argot/detail/convert.hpp>
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 #include <type_traits>
@@ -47,9 +48,220 @@ namespace {
 
 using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
 
-// The library's one UTF-8 facet. It is never installed in a locale, so its reference count of 0
-// never makes a locale delete it.
-const argot::detail::utf8_codecvt_facet utf8_facet(0);
+// The whole-string UTF-8 conversions below accept and refuse exactly what the chunked loop over
+// argot::detail::utf8_codecvt_facet does: sequences of up to six octets, overlong forms and
+// surrogates accepted, lead octets 80..BF, FE and FF refused, continuation octets other than
+// 80..BF refused, a sequence cut off at the end refused, negative wide values refused. That facet
+// keeps no state, so one pass over the whole string gives the same result and the same failures
+// without a virtual call and a copy per 32 characters.
+
+[[noreturn]] void conversion_failed() {
+    throw std::logic_error("character conversion failed");
+}
+
+constexpr unsigned char lead_octet_marks[6] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+
+constexpr bool is_continuation_octet(unsigned char octet) {
+    return (octet & 0xC0) == 0x80;
+}
+
+// The continuation octets that follow a lead octet, which must be C0..FD.
+constexpr unsigned continuation_count(unsigned char lead_octet) {
+    if (lead_octet < 0xE0) {
+        return 1;
+    }
+    if (lead_octet < 0xF0) {
+        return 2;
+    }
+    if (lead_octet < 0xF8) {
+        return 3;
+    }
+    return lead_octet < 0xFC ? 4 : 5;
+}
+
+// The value bits of the continuation octet at `octet`; fails for any other octet.
+std::uint32_t continuation_value(const unsigned char* octet) {
+    if (!is_continuation_octet(*octet)) {
+        conversion_failed();
+    }
+    return *octet & 0x3Fu;
+}
+
+// The characters a valid decoding of `s` gives: one per octet outside 80..BF, counted eight
+// octets at a time (an octet 10xxxxxx has its top bit set and the next one clear).
+std::size_t lead_octet_count(const std::string& s) {
+    const auto* octet = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = octet + s.size();
+    std::size_t count = s.size();
+    for (; end - octet >= 8; octet += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, octet, 8);
+        const std::uint64_t continuations = eight & ~(eight << 1) & 0x8080808080808080ULL;
+        count -= ((continuations >> 7) * 0x0101010101010101ULL) >> 56;
+    }
+    for (; octet != end; ++octet) {
+        count -= is_continuation_octet(*octet);
+    }
+    return count;
+}
+
+std::wstring decode_utf8(const std::string& s) {
+    const auto* from = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const from_end = from + s.size();
+    std::wstring result(lead_octet_count(s), L'\0');
+    wchar_t* to = result.data();
+    // Text comes in words of one script, so each loop takes a run of sequences of one length,
+    // where its branches are predictable.
+    while (from != from_end) {
+        std::uint32_t lead = *from;
+        if (lead < 0x80) {
+            do {
+                *to++ = static_cast<wchar_t>(lead);
+            } while (++from != from_end && (lead = *from) < 0x80);
+        } else if ((lead & 0xE0) == 0xC0) {
+            do {
+                if (from_end - from < 2) {
+                    conversion_failed();
+                }
+                *to++ = static_cast<wchar_t>(((lead & 0x1F) << 6) | continuation_value(from + 1));
+                from += 2;
+            } while (from != from_end && ((lead = *from) & 0xE0) == 0xC0);
+        } else if ((lead & 0xF0) == 0xE0) {
+            do {
+                if (from_end - from < 3) {
+                    conversion_failed();
+                }
+                *to++ = static_cast<wchar_t>(((lead & 0x0F) << 12) |
+                                             (continuation_value(from + 1) << 6) |
+                                             continuation_value(from + 2));
+                from += 3;
+            } while (from != from_end && ((lead = *from) & 0xF0) == 0xE0);
+        } else if ((lead & 0xF8) == 0xF0) {
+            do {
+                if (from_end - from < 4) {
+                    conversion_failed();
+                }
+                *to++ = static_cast<wchar_t>(
+                    ((lead & 0x07) << 18) | (continuation_value(from + 1) << 12) |
+                    (continuation_value(from + 2) << 6) | continuation_value(from + 3));
+                from += 4;
+            } while (from != from_end && ((lead = *from) & 0xF8) == 0xF0);
+        } else {
+            // A continuation octet where a lead belongs, FE, FF, or a five- or six-octet form.
+            if (lead < 0xC0 || lead >= 0xFE) {
+                conversion_failed();
+            }
+            const unsigned count = continuation_count(static_cast<unsigned char>(lead));
+            if (static_cast<std::size_t>(from_end - from) <= count) {
+                conversion_failed();
+            }
+            std::uint32_t word = lead - lead_octet_marks[count];
+            for (unsigned i = 1; i <= count; ++i) {
+                word = (word << 6) | continuation_value(from + i);
+            }
+            *to++ = static_cast<wchar_t>(word);
+            from += count + 1;
+        }
+    }
+    result.resize(static_cast<std::size_t>(to - result.data()));
+    return result;
+}
+
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wide characters are 32 bits wide");
+
+// The bits of a wide character as an unsigned value, which is negative as a wchar_t when its top
+// bit is set.
+std::uint32_t bits_of(wchar_t c) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
+}
+
+// The octets that encoding `word` takes beyond the first.
+constexpr std::uint32_t extra_octets(std::uint32_t word) {
+    return (word >= 0x80) + (word >= 0x800) + (word >= 0x10000) + (word >= 0x200000) +
+           (word >= 0x4000000);
+}
+
+// The length of the encoding of `s`; fails when `s` holds a negative value. Runs in groups of
+// eight characters, which compilers vectorize.
+std::size_t encoded_length(const std::wstring& s) {
+    const wchar_t* const data = s.data();
+    std::size_t length = s.size();
+    std::uint32_t all_bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint32_t extra = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            const auto word = bits_of(data[i + j]);
+            all_bits |= word;
+            extra += extra_octets(word);
+        }
+        length += extra;
+    }
+    for (; i < s.size(); ++i) {
+        const auto word = bits_of(data[i]);
+        all_bits |= word;
+        length += extra_octets(word);
+    }
+    if ((all_bits & 0x80000000u) != 0) {
+        conversion_failed();
+    }
+    return length;
+}
+
+// Writes the octets of one sequence, held in `octets` first octet lowest, as four octets; the
+// caller leaves room for them and moves on by the sequence's own length.
+void put_four(unsigned char* to, std::uint32_t octets) {
+    std::memcpy(to, &octets, 4);
+}
+
+std::string encode_utf8(const std::wstring& s) {
+    const std::size_t length = encoded_length(s);
+    // Three octets of room after the end for the last four-octet write.
+    std::string result(length + 3, '\0');
+    auto* to = reinterpret_cast<unsigned char*>(result.data());
+    const wchar_t* from = s.data();
+    const wchar_t* const from_end = from + s.size();
+    // As for decoding, one loop per encoded length takes a run of characters.
+    while (from != from_end) {
+        auto word = bits_of(*from);
+        if (word < 0x80) {
+            do {
+                *to++ = static_cast<unsigned char>(word);
+            } while (++from != from_end && (word = bits_of(*from)) < 0x80);
+        } else if (word < 0x800) {
+            do {
+                put_four(to, (0xC0 | (word >> 6)) | ((0x80 | (word & 0x3F)) << 8));
+                to += 2;
+            } while (++from != from_end && (word = bits_of(*from)) - 0x80 < 0x800 - 0x80);
+        } else if (word < 0x10000) {
+            do {
+                put_four(to, (0xE0 | (word >> 12)) | ((0x80 | ((word >> 6) & 0x3F)) << 8) |
+                                 ((0x80 | (word & 0x3F)) << 16));
+                to += 3;
+            } while (++from != from_end && (word = bits_of(*from)) - 0x800 < 0x10000 - 0x800);
+        } else if (word < 0x200000) {
+            do {
+                put_four(to, (0xF0 | (word >> 18)) | ((0x80 | ((word >> 12) & 0x3F)) << 8) |
+                                 ((0x80 | ((word >> 6) & 0x3F)) << 16) |
+                                 ((0x80u | (word & 0x3F)) << 24));
+                to += 4;
+            } while (++from != from_end && (word = bits_of(*from)) - 0x10000 < 0x200000 - 0x10000);
+        } else {
+            const unsigned count = extra_octets(word);
+            unsigned shift = 6 * count;
+            *to++ = static_cast<unsigned char>(lead_octet_marks[count] + (word >> shift));
+            while (shift != 0) {
+                shift -= 6;
+                *to++ = static_cast<unsigned char>(0x80 | ((word >> shift) & 0x3F));
+            }
+            ++from;
+        }
+    }
+    result.resize(length);
+    return result;
+}
 
 }  // namespace
 
@@ -62,11 +274,11 @@ std::string to_8_bit(const std::wstring& s, const wide_codecvt& cvt) {
 }
 
 std::wstring from_utf8(const std::string& s) {
-    return from_8_bit(s, utf8_facet);
+    return decode_utf8(s);
 }
 
 std::string to_utf8(const std::wstring& s) {
-    return to_8_bit(s, utf8_facet);
+    return encode_utf8(s);
 }
 
 std::wstring from_local_8_bit(const std::string& s) {

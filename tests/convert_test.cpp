@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <locale>
 #include <random>
 #include <stdexcept>
@@ -414,6 +416,149 @@ TEST(ConvertHostileInput, RandomOctetsConvertOrFailCleanly) {
         }
     }
     EXPECT_GT(converted, 0);
+}
+
+// What a conversion gave: its result, or that it failed with the conversion error.
+template <class Result>
+struct conversion_outcome {
+    bool failed = false;
+    Result value;
+
+    bool operator==(const conversion_outcome& other) const {
+        return failed == other.failed && value == other.value;
+    }
+};
+
+template <class Conversion>
+auto outcome_of(Conversion conversion) -> conversion_outcome<decltype(conversion())> {
+    try {
+        return {false, conversion()};
+    } catch (const quill::argot::error& e) {
+        ADD_FAILURE() << "raised an argot::error: " << e.what();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "character conversion failed");
+    }
+    return {true, {}};
+}
+
+// Octet strings built from pieces that exercise every branch of the decoder: ASCII runs long
+// enough for whole eight-octet words, whole sequences of one to six octets, and in the hostile
+// half also sequences cut short, sequences with an invalid lead octet (80..BF, FE, FF) before
+// their continuation octets, lone FE and FF, and arbitrary octets.
+class octet_string_maker {
+  public:
+    octet_string_maker(std::mt19937& random, const utf8_codecvt_facet& facet)
+        : m_random(random), m_facet(facet) {}
+
+    std::string make(bool hostile) {
+        std::string octets;
+        const int pieces = pick(0, 24);
+        for (int i = 0; i < pieces; ++i) {
+            switch (pick(0, hostile ? 6 : 1)) {
+                case 0:
+                    for (int n = pick(1, 20); n > 0; --n) {
+                        octets.push_back(static_cast<char>(pick(0, 0x7F)));
+                    }
+                    break;
+                case 1:
+                case 2:
+                    octets += sequence();
+                    break;
+                case 3: {
+                    const std::string whole = sequence();
+                    octets += whole.substr(0, whole.size() - pick(1, whole.size() > 1 ? 5 : 1));
+                    break;
+                }
+                case 4: {
+                    std::string broken = sequence();
+                    broken[0] =
+                        static_cast<char>(pick(0, 2) == 0 ? pick(0xFE, 0xFF) : pick(0x80, 0xBF));
+                    octets += broken;
+                    break;
+                }
+                case 5:
+                    octets.push_back(static_cast<char>(pick(0xFE, 0xFF)));
+                    break;
+                default:
+                    octets.push_back(static_cast<char>(pick(0, 0xFF)));
+                    break;
+            }
+        }
+        return octets;
+    }
+
+  private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    int pick(int low, std::size_t high) { return pick(low, static_cast<int>(high)); }
+
+    // The encoding of a value of every magnitude up to 0x7FFFFFFF, made by the facet itself.
+    std::string sequence() {
+        const long top = (1L << pick(0, 31)) - 1;
+        const auto value =
+            static_cast<wchar_t>(std::uniform_int_distribution<long>(0, top)(m_random));
+        return quill::to_8_bit(std::wstring(1, value), m_facet);
+    }
+
+    std::mt19937& m_random;
+    const utf8_codecvt_facet& m_facet;
+};
+
+// Wide strings of values of every magnitude, now and then one at a border of an encoded
+// length; in half of them some values are negative.
+std::wstring random_wide_string(std::mt19937& random) {
+    static const long borders[] = {0,         0x7F,       0x80,     0x7FF,          0x800,
+                                   0xFFFF,    0x10000,    0x1FFFFF, 0x200000,       0x3FFFFFF,
+                                   0x4000000, 0x7FFFFFFF, -1,       -0x7FFFFFFF - 1};
+    const bool with_negatives = random() % 2 == 0;
+    std::wstring wide(std::uniform_int_distribution<std::size_t>(0, 90)(random), L'\0');
+    for (wchar_t& c : wide) {
+        const std::size_t border = random() % 200;
+        if (border < std::size(borders) && (with_negatives || borders[border] >= 0)) {
+            c = static_cast<wchar_t>(borders[border]);
+        } else if (with_negatives && random() % 40 == 0) {
+            c = static_cast<wchar_t>(std::uniform_int_distribution<long>(
+                std::numeric_limits<wchar_t>::min(), -1)(random));
+        } else {
+            const long top = (1L << std::uniform_int_distribution<int>(0, 31)(random)) - 1;
+            c = static_cast<wchar_t>(std::uniform_int_distribution<long>(0, top)(random));
+        }
+    }
+    return wide;
+}
+
+TEST(ConvertUtf8WholeString, SameOutcomeAsTheChunkedFacetLoop) {
+    // from_utf8 and to_utf8 convert in one pass; a facet instance passed to from_8_bit and
+    // to_8_bit goes through the chunked loop, which is the reference.
+    const utf8_codecvt_facet facet(1);
+    std::mt19937 random(314159);
+    octet_string_maker maker(random, facet);
+    int decoded = 0;
+    int refused = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string octets = maker.make(i % 2 == 1);
+        SCOPED_TRACE("octets #" + std::to_string(i));
+        const auto fast = outcome_of([&] { return quill::from_utf8(octets); });
+        const auto chunked = outcome_of([&] { return quill::from_8_bit(octets, facet); });
+        EXPECT_EQ(fast.failed, chunked.failed);
+        EXPECT_TRUE(fast == chunked);
+        ++(fast.failed ? refused : decoded);
+    }
+    int encoded = 0;
+    int refused_wide = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::wstring wide = random_wide_string(random);
+        SCOPED_TRACE("wide #" + std::to_string(i));
+        const auto fast = outcome_of([&] { return quill::to_utf8(wide); });
+        const auto chunked = outcome_of([&] { return quill::to_8_bit(wide, facet); });
+        EXPECT_EQ(fast.failed, chunked.failed);
+        EXPECT_TRUE(fast == chunked);
+        ++(fast.failed ? refused_wide : encoded);
+    }
+    // Both outcomes must be well represented for the comparison to mean anything.
+    EXPECT_GT(decoded, 1000);
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(encoded, 1000);
+    EXPECT_GT(refused_wide, 1000);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// S1 with argot: an options description with bound variables, the command-line engine, store
+// and notify.
+#include "s1.hpp"
+
+#include <quill/argot.hpp>
+
+namespace {
+
+namespace po = quill::argot;
+
+void declare(po::options_description& desc, po::positional_options_description& positional,
+             s1_values& v) {
+    using po::bool_switch;
+    using po::typed_value;
+    using string_list = std::vector<std::string>;
+    desc.add_options()                                                                    //
+        ("help,h", "print this help and exit")                                            //
+        ("verbose,v", bool_switch(&v.verbose), "report every step")                       //
+        ("quiet,q", bool_switch(&v.quiet), "report nothing but errors")                   //
+        ("force,f", bool_switch(&v.force), "overwrite existing outputs")                  //
+        ("recursive,r", bool_switch(&v.recursive), "descend into directories")            //
+        ("dry-run,n", bool_switch(&v.dry_run), "show what would be done")                 //
+        ("keep-going,k", bool_switch(&v.keep_going), "go on after a failed input")        //
+        ("jobs,j", new typed_value<int>(&v.jobs), "number of parallel jobs")              //
+        ("retries", new typed_value<int>(&v.retries), "attempts per input")               //
+        ("timeout", new typed_value<int>(&v.timeout), "seconds per input")                //
+        ("port,p", new typed_value<int>(&v.port), "port of the server")                   //
+        ("ratio", new typed_value<double>(&v.ratio), "compression ratio")                 //
+        ("scale,s", new typed_value<double>(&v.scale), "scale factor")                    //
+        ("name", new typed_value<std::string>(&v.name), "name of the run")                //
+        ("output,o", new typed_value<std::string>(&v.output), "output file")              //
+        ("mode", new typed_value<std::string>(&v.mode), "fast or thorough")               //
+        ("user", new typed_value<std::string>(&v.user), "user to run as")                 //
+        ("include,I", new typed_value<string_list>(&v.include), "include directory")      //
+        ("define,D", new typed_value<string_list>(&v.define), "preprocessor definition")  //
+        ("input", new typed_value<string_list>(&v.inputs), "input files");
+    positional.add("input", -1);
+}
+
+void parse(const po::options_description& desc,
+           const po::positional_options_description& positional, int argc, const char* const argv[],
+           s1_values& v) {
+    po::detail::cmdline engine(argc, argv);
+    engine.set_options_description(desc);
+    engine.set_positional_options(positional);
+    po::parsed_options parsed(&desc);
+    parsed.options = engine.run();
+    po::variables_map vm;
+    po::store(parsed, vm);
+    po::notify(vm);
+    v.help = vm.count("help") != 0;
+}
+
+s1_values declare_and_parse(int argc, const char* const argv[]) {
+    s1_values v;
+    po::options_description desc("Options");
+    po::positional_options_description positional;
+    declare(desc, positional, v);
+    parse(desc, positional, argc, argv, v);
+    return v;
+}
+
+class reused_parser : public s1_parser {
+  public:
+    reused_parser() : m_desc("Options") { declare(m_desc, m_positional, m_values); }
+
+    const s1_values& parse(int argc, const char* const argv[]) override {
+        ::parse(m_desc, m_positional, argc, argv, m_values);
+        return m_values;
+    }
+
+  private:
+    s1_values m_values;
+    po::options_description m_desc;
+    po::positional_options_description m_positional;
+};
+
+}  // namespace
+
+const s1_library& s1_argot() {
+    static const s1_library library = {
+        "argot", declare_and_parse,
+        [] { return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>()); }, s1_arguments};
+    return library;
+}
+
+#ifdef ARGOT_BENCH_CLIENT_MAIN
+ARGOT_BENCH_CLIENT_MAIN_FOR(s1_argot)
+#endif
