@@ -23,10 +23,25 @@ std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step ste
     const FromChar* from = s.data();
     const FromChar* const from_end = from + s.size();
     while (from != from_end) {
-        ToChar buffer[chunk_size];
+        // glibc's wcsnrtombs, behind the standard facet's out(), reads the octet before its
+        // output when it writes nothing (as for the tag characters U+E0000..U+E007F, which it
+        // drops for charsets without them) and aborts the process when that octet is NUL. So
+        // the output starts after a guard octet that is not NUL, and one call takes no input
+        // after a NUL character, behind whose octet the facet would write again.
+        ToChar storage[chunk_size + 1];
+        storage[0] = ToChar('?');
+        ToChar* const buffer = storage + 1;
+        const FromChar* call_end = from_end;
+        if constexpr (std::is_same_v<FromChar, wchar_t>) {
+            const wchar_t* const nul =
+                std::wmemchr(from, L'\0', static_cast<std::size_t>(from_end - from));
+            if (nul != nullptr) {
+                call_end = nul + 1;
+            }
+        }
         ToChar* to_next = buffer;
         const std::codecvt_base::result r =
-            step(state, from, from_end, from, buffer, buffer + chunk_size, to_next);
+            step(state, from, call_end, from, buffer, buffer + chunk_size, to_next);
         if (r == std::codecvt_base::error || to_next == buffer) {
             throw std::logic_error("character conversion failed");
         }

@@ -32,6 +32,9 @@ std::codecvt_base::result utf8_codecvt_facet::do_out(std::mbstate_t&, const wcha
             to_next = to;
             return error;
         }
+        // bugprone-signed-char-misuse takes the signed wchar_t for a signed char; the value is
+        // a character code, known non-negative here.
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse)
         const auto word = static_cast<std::uint32_t>(*from);
         const unsigned cont_octet_count = get_cont_octet_out_count(*from);
         unsigned shift = continuation_value_bits * cont_octet_count;

@@ -1,0 +1,413 @@
+// Fuzz target: the command-line engine against a fixed description, then store and notify.
+//
+// Input: the first byte chooses the configuration: bits 0-2 the style variant (variant 6 adds
+// an additional parser and an extra style parser of the client's; variant 7 reads a raw style
+// from the next two bytes, with a positional description when its bit 15 is set, and allows
+// unregistered options when bit 7 of the first byte is set), bit 3 the wide store path, bit 4
+// the UTF-8 narrow store path, bit 5 the argc/argv constructor, bit 6 a description large
+// enough for the container's name index. The rest, split at newlines, is the argument list.
+//
+// Properties: every exception is a documented one; a refused style is refused exactly by the
+// three consistency rules; every record is a positional token (numbered in order, named by the
+// positional description), an unregistered name (only when allowed, and resolving to no
+// declaration) or a declared option under its canonical key with between min_tokens() and
+// max_tokens() values; values are arguments or their ends, positional tokens in argument
+// order; store() keeps an entry for every record it was given; lookups in
+// the large description give what a plain scan of its options gives.
+#include "fuzz_support.hpp"
+
+#include <quill/argot.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace po = quill::argot;
+namespace style = quill::argot::command_line_style;
+using argot_fuzz::require;
+
+namespace {
+
+struct fixture {
+    po::options_description desc;
+    // desc as a nested group plus more options than a plain scan serves, so that lookups go
+    // through the container's name index.
+    po::options_description large;
+    // The first positional token is level, every further one input.
+    po::positional_options_description unbounded;
+    // At most two positional tokens, both input.
+    po::positional_options_description bounded;
+};
+
+const fixture& shared_fixture() {
+    static const fixture f = [] {
+        fixture made;
+        po::options_description_easy_init add = made.desc.add_options();
+        add("help,h", "print help");
+        add("verbose,v", po::bool_switch());
+        add("all,a", "everything");
+        add("output,o", new po::typed_value<std::string>(nullptr));
+        add("level,l", (new po::typed_value<int>(nullptr))->default_value(3));
+        add("lever", new po::typed_value<unsigned>(nullptr));
+        add("ratio,r", new po::typed_value<double>(nullptr));
+        add("flag", new po::typed_value<bool>(nullptr));
+        add("include,I",
+            (new po::typed_value<std::vector<std::string>>(nullptr))->multitoken()->composing());
+        add("numbers,n", (new po::typed_value<std::vector<int>>(nullptr))->multitoken());
+        add("define*", new po::typed_value<std::vector<std::string>>(nullptr));
+        add(",x", new po::typed_value<int>(nullptr));
+        add(",q", "quiet");
+        add("name", new po::typed_value<std::wstring, wchar_t>(nullptr));
+        add("wide_count", new po::typed_value<int, wchar_t>(nullptr));
+        add("raw", new po::untyped_value());
+        add("zero", (new po::typed_value<int>(nullptr))->zero_tokens());
+        add("count,c", (new po::typed_value<long long>(nullptr))->notifier([](long long) {}));
+        add("input", new po::typed_value<std::vector<std::string>>(nullptr));
+
+        made.large.add(made.desc);
+        po::options_description_easy_init add_large = made.large.add_options();
+        add_large("alpha", "a switch");
+        add_large("alphabet", new po::typed_value<std::string>(nullptr));
+        add_large("alpine,A", new po::typed_value<int>(nullptr));
+        add_large("beta,b", "a switch");
+        add_large("gamma*", new po::typed_value<std::vector<std::string>>(nullptr));
+        add_large("g,g", new po::untyped_value());
+        for (int i = 0; i < 16; ++i) {
+            const std::string name = "opt" + std::to_string(i);
+            add_large(name.c_str(), new po::typed_value<int>(nullptr));
+        }
+        made.unbounded.add("level", 1);
+        made.unbounded.add("input", -1);
+        made.bounded.add("input", 2);
+        return made;
+    }();
+    return f;
+}
+
+struct configuration {
+    int style = style::default_style;
+    bool unregistered = false;
+    const po::positional_options_description* positional = nullptr;
+    bool client_parsers = false;
+};
+
+// The client parsers of variant 6. The additional parser reads "@name=value" (an empty name
+// declines). The extra style parser reads "+name", which it consumes, and "!name", which it
+// leaves in place for the next parser, each as a record without values.
+std::pair<std::string, std::string> at_parser(const std::string& arg) {
+    if (arg.empty() || arg[0] != '@') {
+        return {};
+    }
+    const std::string::size_type equals = arg.find('=');
+    if (equals == std::string::npos) {
+        return {arg.substr(1), std::string()};
+    }
+    return {arg.substr(1, equals - 1), arg.substr(equals + 1)};
+}
+
+std::vector<po::option> plus_parser(std::vector<std::string>& args) {
+    const std::string front = args.front();
+    if (front.size() < 2 || (front[0] != '+' && front[0] != '!')) {
+        return {};
+    }
+    po::option record;
+    record.string_key = front.substr(1);
+    if (front[0] == '+') {
+        args.erase(args.begin());
+    }
+    return {record};
+}
+
+constexpr int unix_style = style::unix_style;
+
+configuration fixed_configuration(unsigned variant, const fixture& f) {
+    switch (variant) {
+        case 1:
+            return {unix_style | style::allow_long_disguise, false, nullptr};
+        case 2:
+            return {unix_style | style::allow_slash_for_short, false, nullptr};
+        case 3:
+            return {unix_style, true, nullptr};
+        case 4:
+            return {unix_style, false, &f.unbounded};
+        case 5:
+            return {unix_style | style::allow_long_disguise | style::allow_slash_for_short, true,
+                    &f.bounded};
+        case 6:
+            return {style::allow_long | style::long_allow_next | style::allow_short |
+                        style::allow_dash_for_short | style::short_allow_adjacent,
+                    false, &f.unbounded, true};
+        default:
+            return {unix_style, false, nullptr};
+    }
+}
+
+// The text check_style refuses `s` with, or "" when the style is consistent.
+std::string style_refusal(int s) {
+    if ((s & (style::allow_long | style::allow_long_disguise)) != 0 &&
+        (s & (style::long_allow_adjacent | style::long_allow_next)) == 0) {
+        return "style disallows parameters for long options";
+    }
+    if ((s & style::allow_short) != 0 &&
+        (s & (style::short_allow_adjacent | style::short_allow_next)) == 0) {
+        return "style disallows parameters for short options";
+    }
+    if ((s & style::allow_short) != 0 &&
+        (s & (style::allow_dash_for_short | style::allow_slash_for_short)) == 0) {
+        return "style disallows all characters for short options";
+    }
+    return "";
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    std::string::size_type begin = 0;
+    for (;;) {
+        const std::string::size_type end = text.find('\n', begin);
+        lines.push_back(text.substr(begin, end == std::string::npos ? end : end - begin));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        begin = end + 1;
+    }
+}
+
+// The lookup by a plain scan of every option, in declaration order.
+void check_lookup(const po::options_description& desc, const std::string& name, bool approx) {
+    const po::option_description* first = nullptr;
+    const po::option_description* second = nullptr;
+    for (const auto& option : desc.options()) {
+        if (option->match(name, approx)) {
+            (first == nullptr ? first : second) = option.get();
+            if (second != nullptr) {
+                break;
+            }
+        }
+    }
+    try {
+        const po::option_description* found = desc.find_nothrow(name, approx);
+        require(second == nullptr && found == first,
+                "find_nothrow('" + name + "') differs from a scan of the options");
+    } catch (const po::ambiguous_option& e) {
+        require(second != nullptr, "find_nothrow('" + name + "') reported a false ambiguity");
+        require(e.what() == "ambiguous option " + name &&
+                    e.alternatives == std::vector<std::string>{first->key(name), second->key(name)},
+                "find_nothrow('" + name + "') reported other alternatives than a scan");
+    }
+}
+
+// Lookups of every name an argument could carry: the argument itself, without one or two
+// leading characters, up to its first "=", and its short-option form.
+void check_lookups(const po::options_description& desc, const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        std::vector<std::string> names = {arg, arg.substr(0, arg.find('='))};
+        for (std::size_t skip = 1; skip <= 2 && skip <= arg.size(); ++skip) {
+            const std::string rest = arg.substr(skip);
+            names.push_back(rest);
+            names.push_back(rest.substr(0, rest.find('=')));
+        }
+        if (arg.size() >= 2) {
+            names.push_back(arg.substr(0, 2));
+        }
+        for (const std::string& name : names) {
+            check_lookup(desc, name, false);
+            check_lookup(desc, name, true);
+        }
+    }
+}
+
+void check_records(const std::vector<po::option>& records, const configuration& config,
+                   const po::options_description& desc) {
+    const bool guessing = (config.style & style::allow_guessing) != 0;
+    int next_position = 0;
+    for (const po::option& record : records) {
+        if (record.position_key != -1) {
+            require(record.position_key == next_position, "positional tokens numbered in order");
+            require(!record.unregistered, "a positional token marked unregistered");
+            require(record.value.size() == 1, "a positional token with other than one value");
+            const std::string expected =
+                config.positional == nullptr
+                    ? std::string()
+                    : config.positional->name_for_position(static_cast<unsigned>(next_position));
+            require(record.string_key == expected, "a positional token named '" +
+                                                       record.string_key + "' instead of '" +
+                                                       expected + "'");
+            ++next_position;
+            continue;
+        }
+        require(!record.string_key.empty(), "a named record without a name");
+        if (record.unregistered) {
+            require(config.unregistered, "an unregistered record while they are not allowed");
+            require(desc.find_nothrow(record.string_key, guessing) == nullptr,
+                    "an unregistered record for the declared name '" + record.string_key + "'");
+            require(record.value.size() <= 1, "an unregistered record with several values");
+            continue;
+        }
+        // The declaration the key stands for: one that the key denotes, that maps the key to
+        // itself and whose semantic takes as many values as the record holds.
+        bool declared = false;
+        for (const auto& option : desc.options()) {
+            const auto semantic = option->semantic();
+            if (option->match(record.string_key, guessing) &&
+                option->key(record.string_key) == record.string_key &&
+                record.value.size() >= semantic->min_tokens() &&
+                record.value.size() <= semantic->max_tokens()) {
+                declared = true;
+                break;
+            }
+        }
+        require(declared, "a record under '" + record.string_key +
+                              "', which is no canonical key of a declaration taking " +
+                              std::to_string(record.value.size()) + " values");
+    }
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// No argument is corrupted: every value is an argument or the end of one (a long option cut at
+// "=" with an empty name is a positional token too), and positional tokens keep the order of
+// their arguments.
+void check_tokens(const std::vector<po::option>& records, const std::vector<std::string>& args) {
+    std::size_t next_arg = 0;
+    for (const po::option& record : records) {
+        if (record.position_key != -1) {
+            while (next_arg < args.size() && !ends_with(args[next_arg], record.value.front())) {
+                ++next_arg;
+            }
+            require(next_arg < args.size(),
+                    "a positional token that ends no argument, or out of order");
+            ++next_arg;
+            continue;
+        }
+        for (const std::string& value : record.value) {
+            require(std::any_of(args.begin(), args.end(),
+                                [&value](const std::string& arg) { return ends_with(arg, value); }),
+                    "the value '" + value + "' is the end of no argument");
+        }
+    }
+}
+
+void store_and_notify(const std::vector<po::option>& records, bool wide, bool utf8,
+                      const po::options_description& desc) {
+    po::parsed_options parsed(&desc);
+    for (const po::option& record : records) {
+        if (!record.unregistered) {
+            parsed.options.push_back(record);
+        }
+    }
+    po::variables_map vm;
+    const argot_fuzz::outcome stored = argot_fuzz::documented([&] {
+        if (wide) {
+            store(po::wparsed_options(parsed), vm);
+        } else {
+            store(parsed, vm, utf8);
+        }
+    });
+    if (stored != argot_fuzz::outcome::completed) {
+        return;
+    }
+    for (const po::option& record : parsed.options) {
+        if (!record.string_key.empty()) {
+            require(vm.count(record.string_key) == 1,
+                    "store() lost the record of '" + record.string_key + "'");
+        }
+    }
+    require(vm.count("level") == 1, "store() did not apply the default of level");
+    require(vm["not declared"].empty(), "a lookup of an absent name found a value");
+    argot_fuzz::documented([&] { notify(vm); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fixture& f = shared_fixture();
+    argot_fuzz::byte_reader input(data, size);
+    const std::uint8_t control = input.next();
+    const unsigned variant = control & 0x07U;
+    const bool wide = (control & 0x08U) != 0;
+    const bool utf8 = (control & 0x10U) != 0;
+    const bool from_argv = (control & 0x20U) != 0;
+    const po::options_description& desc = (control & 0x40U) != 0 ? f.large : f.desc;
+
+    configuration config = fixed_configuration(variant, f);
+    int raw_style = 0;
+    if (variant == 7) {
+        raw_style = input.next();
+        raw_style |= input.next() << 8;
+        config.unregistered = (control & 0x80U) != 0;
+        config.positional = (raw_style & 0x8000) != 0 ? &f.unbounded : nullptr;
+    }
+
+    std::vector<std::string> args = split_lines(input.rest());
+    if (&desc == &f.large) {
+        check_lookups(desc, args);
+    }
+    std::vector<po::option> records;
+    const auto parse = [&](po::detail::cmdline& engine) {
+        if (variant == 7) {
+            const int requested =
+                (raw_style == 0 ? unix_style : raw_style) & ((style::allow_long_disguise << 1) - 1);
+            const std::string refusal = style_refusal(requested);
+            try {
+                engine.style(raw_style);
+                require(refusal.empty(),
+                        "the inconsistent style " + std::to_string(raw_style) + " was accepted");
+                config.style = requested;
+            } catch (const po::invalid_command_line_style& e) {
+                require(refusal == e.what(),
+                        "style " + std::to_string(raw_style) + " refused with '" + e.what() + "'");
+            }
+        } else {
+            engine.style(config.style);
+        }
+        if (config.unregistered) {
+            engine.allow_unregistered();
+        }
+        if (config.positional != nullptr) {
+            engine.set_positional_options(*config.positional);
+        }
+        if (config.client_parsers) {
+            engine.set_additional_parser(at_parser);
+            engine.extra_style_parser(plus_parser);
+        }
+        engine.set_options_description(desc);
+        records = engine.run();
+        require(engine.run().empty(), "a second run() found arguments again");
+    };
+
+    argot_fuzz::outcome parsed;
+    // What the argc/argv constructor sees: each argument up to its first NUL.
+    std::vector<std::string> argv_args;
+    if (from_argv) {
+        std::vector<const char*> argv{"prog"};
+        for (const std::string& arg : args) {
+            argv.push_back(arg.c_str());
+            argv_args.emplace_back(arg.c_str());
+        }
+        argv.push_back(nullptr);
+        parsed = argot_fuzz::documented([&] {
+            po::detail::cmdline engine(static_cast<int>(argv.size() - 1), argv.data());
+            parse(engine);
+        });
+    } else {
+        parsed = argot_fuzz::documented([&] {
+            po::detail::cmdline engine(args);
+            parse(engine);
+        });
+    }
+    if (parsed != argot_fuzz::outcome::completed) {
+        return 0;
+    }
+    check_records(records, config, desc);
+    check_tokens(records, from_argv ? argv_args : args);
+    store_and_notify(records, wide, utf8, desc);
+    return 0;
+}

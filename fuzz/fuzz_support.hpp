@@ -1,0 +1,80 @@
+// Shared helpers of the argot fuzz targets: how a target reports a broken property, and the
+// check that an operation ends with a result or with one of the library's documented errors.
+#ifndef ARGOT_FUZZ_FUZZ_SUPPORT_HPP
+#define ARGOT_FUZZ_FUZZ_SUPPORT_HPP
+
+#include <quill/argot/errors.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace argot_fuzz {
+
+// fail: a broken property; libFuzzer records the input that led here as a crash.
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "argot fuzz: property broken: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void require(bool condition, const std::string& what) {
+    if (!condition) {
+        fail(what);
+    }
+}
+
+// The outcome of an operation run through documented().
+enum class outcome { completed, argot_error, conversion_failed };
+
+// documented: runs `operation` and classifies how it ended. An argot::error (with a non-empty
+// text) and std::logic_error("character conversion failed") are documented; any other
+// exception breaks the property "no exception outside the documented types".
+template <class Operation>
+outcome documented(Operation&& operation) {
+    try {
+        operation();
+        return outcome::completed;
+    } catch (const quill::argot::error& e) {
+        require(e.what() != nullptr && *e.what() != '\0', "an argot::error with an empty text");
+        return outcome::argot_error;
+    } catch (const std::logic_error& e) {
+        if (std::string(e.what()) != "character conversion failed") {
+            fail(std::string("undocumented std::logic_error: ") + e.what());
+        }
+        return outcome::conversion_failed;
+    } catch (const std::exception& e) {
+        fail(std::string("undocumented exception: ") + e.what());
+    } catch (...) {
+        fail("an exception of a type that is not a std::exception");
+    }
+}
+
+// byte_reader: hands out the fuzz input from the front, byte by byte, with zeros once it is
+// used up, so that a target can draw its choices without bounds checks of its own.
+class byte_reader {
+public:
+    byte_reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    bool empty() const { return m_position == m_size; }
+    std::uint8_t next() { return empty() ? 0 : m_data[m_position++]; }
+    // rest: the unread bytes, which are then used up.
+    std::string rest() {
+        std::string result(reinterpret_cast<const char*>(m_data) + m_position, m_size - m_position);
+        m_position = m_size;
+        return result;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+};
+
+}  // namespace argot_fuzz
+
+#endif

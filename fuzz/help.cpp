@@ -1,0 +1,284 @@
+// Fuzz target: help printing of a description built from the input.
+//
+// Input: the first byte chooses the line length of the outer description; the rest is a
+// list of fields separated by NUL octets: the caption, then pairs of fields, the first holding
+// a kind octet followed by an option name, the second a description. The kinds declare a
+// switch, an int value (without or with a default), a string value whose default text is the
+// second field (a long placeholder), a multitoken value or a bool switch; or begin a nested
+// group (the name is its caption, the first octet of the second field its line length), end
+// it (it is added to its parent), or add the current description to itself (while a
+// description holds at most 1024 sections and options, since each such step doubles them).
+// Line lengths include 0 to 3, ones that leave no second column, and huge ones.
+//
+// Properties: print() either writes the whole text or raises exactly
+// error("Only one tab per paragraph is allowed"), and does so exactly when a description has
+// a paragraph with two tabs; the text holds every caption, name, placeholder and description
+// character other than blanks, tabs and newlines, in order, and nothing else; when every
+// section leaves room for a second column, no line but a caption line is longer than a line
+// length minus one. A malformed declaration name raises std::invalid_argument by design.
+#include "fuzz_support.hpp"
+
+#include <quill/argot.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace po = quill::argot;
+using argot_fuzz::require;
+
+namespace {
+
+unsigned line_length_for(std::uint8_t choice) {
+    constexpr unsigned max = std::numeric_limits<unsigned>::max();
+    constexpr unsigned table[] = {0,  1,   2,   3,   4,    5,     6,          8,       10, 16, 20,
+                                  23, 24,  25,  26,  27,   30,    40,         50,      60, 79, 80,
+                                  81, 100, 120, 200, 1000, 65535, 0x7FFFFFFF, max - 1, max};
+    constexpr std::size_t table_size = sizeof(table) / sizeof(table[0]);
+    return choice < table_size ? table[choice] : choice;
+}
+
+// What print() is expected to lay out for one description: its caption and line length, the
+// first-column texts of all its options (those of groups included, which count for the
+// width), the options it prints itself and its groups.
+struct section {
+    std::string caption;
+    unsigned line_length = 0;
+    std::vector<std::size_t> text_lengths;
+    std::vector<std::pair<std::string, std::string>> printed;  // first-column text, description
+    std::vector<section> groups;
+    // The sections and options of this section and of all its groups, which print() visits.
+    std::size_t weight = 1;
+};
+
+struct level {
+    std::unique_ptr<po::options_description> desc;
+    section model;
+};
+
+std::string visible(const std::string& s) {
+    std::string result;
+    for (char c : s) {
+        if (c != ' ' && c != '\t' && c != '\n') {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+void expected_text(const section& s, std::string& out) {
+    if (!s.caption.empty()) {
+        out += visible(s.caption) + ":";
+    }
+    for (const auto& [text, description] : s.printed) {
+        out += visible(text) + visible(description);
+    }
+    for (const section& group : s.groups) {
+        expected_text(group, out);
+    }
+}
+
+bool has_two_tabs_in_a_paragraph(const std::string& description) {
+    std::size_t tabs = 0;
+    for (char c : description) {
+        if (c == '\n') {
+            tabs = 0;
+        } else if (c == '\t' && ++tabs == 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool any_two_tab_paragraph(const section& s) {
+    for (const auto& entry : s.printed) {
+        if (has_two_tabs_in_a_paragraph(entry.second)) {
+            return true;
+        }
+    }
+    return std::any_of(s.groups.begin(), s.groups.end(), any_two_tab_paragraph);
+}
+
+// Whether every section leaves a second column (the defined layout), and the longest line
+// any of them allows; captions with newlines are left out of the line check.
+bool fits(const section& s, std::size_t& longest_allowed, std::vector<std::string>& captions) {
+    if (s.caption.find('\n') != std::string::npos || s.line_length < 2) {
+        return false;
+    }
+    std::size_t width = 23;
+    for (std::size_t length : s.text_lengths) {
+        width = std::max(width, length);
+    }
+    ++width;
+    if (s.line_length - 1 <= width) {
+        return false;
+    }
+    longest_allowed = std::max<std::size_t>(longest_allowed, s.line_length - 1);
+    captions.push_back(s.caption + ":");
+    return std::all_of(s.groups.begin(), s.groups.end(), [&](const section& group) {
+        return fits(group, longest_allowed, captions);
+    });
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    std::string::size_type begin = 0;
+    for (;;) {
+        const std::string::size_type end = text.find(separator, begin);
+        fields.push_back(text.substr(begin, end == std::string::npos ? end : end - begin));
+        if (end == std::string::npos) {
+            return fields;
+        }
+        begin = end + 1;
+    }
+}
+
+// Declares one option of `kind` in `current`, or nothing when the name is malformed.
+void declare(level& current, std::uint8_t kind, const std::string& name,
+             const std::string& second) {
+    std::shared_ptr<po::option_description> option;
+    try {
+        switch (kind) {
+            case 0:
+                option = std::make_shared<po::option_description>(
+                    name.c_str(), new po::untyped_value(true), second.c_str());
+                break;
+            case 1:
+                option = std::make_shared<po::option_description>(
+                    name.c_str(), new po::typed_value<int>(nullptr), second.c_str());
+                break;
+            case 2:
+                option = std::make_shared<po::option_description>(
+                    name.c_str(),
+                    (new po::typed_value<int>(nullptr))
+                        ->default_value(static_cast<int>(name.size())),
+                    second.c_str());
+                break;
+            case 3:
+                option = std::make_shared<po::option_description>(
+                    name.c_str(),
+                    (new po::typed_value<std::string>(nullptr))->default_value("", second));
+                break;
+            case 4:
+                option = std::make_shared<po::option_description>(
+                    name.c_str(),
+                    (new po::typed_value<std::vector<std::string>>(nullptr))->multitoken());
+                break;
+            default:
+                option = std::make_shared<po::option_description>(name.c_str(), po::bool_switch(),
+                                                                  second.c_str());
+                break;
+        }
+    } catch (const std::invalid_argument&) {
+        return;  // A malformed declaration name is refused by design.
+    }
+    current.desc->add(option);
+    const std::string text = "  " + option->format_name() + " " + option->format_parameter();
+    current.model.text_lengths.push_back(text.size());
+    current.model.printed.emplace_back(text, option->description());
+    ++current.model.weight;
+}
+
+// The most sections and options one description may gather: adding a description to itself
+// doubles them, so a few such inputs would otherwise only measure the growth they ask for.
+constexpr std::size_t most_weight = 1024;
+
+// Adds the group `child` to `parent`: the parent keeps a snapshot of it and takes in its
+// options, which count for the parent's width but are printed by the group.
+void add_group(level& parent, const po::options_description& child, const section& child_model) {
+    if (parent.model.weight + child_model.weight > most_weight) {
+        return;
+    }
+    parent.desc->add(child);
+    const section snapshot = child_model;
+    parent.model.text_lengths.insert(parent.model.text_lengths.end(), snapshot.text_lengths.begin(),
+                                     snapshot.text_lengths.end());
+    parent.model.groups.push_back(snapshot);
+    parent.model.weight += snapshot.weight;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    argot_fuzz::byte_reader input(data, size);
+    const unsigned line_length = line_length_for(input.next());
+    const std::vector<std::string> fields = split(input.rest(), '\0');
+
+    std::vector<level> levels;
+    levels.push_back({std::make_unique<po::options_description>(fields[0], line_length), {}});
+    levels.back().model.caption = fields[0];
+    levels.back().model.line_length = line_length;
+
+    for (std::size_t i = 1; i < fields.size(); i += 2) {
+        const std::string& first = fields[i];
+        const std::string second = i + 1 < fields.size() ? fields[i + 1] : std::string();
+        const std::uint8_t kind = first.empty() ? 0 : static_cast<std::uint8_t>(first[0]) % 9;
+        const std::string name = first.empty() ? std::string() : first.substr(1);
+        if (kind == 6) {
+            const unsigned group_length =
+                line_length_for(second.empty() ? 0 : static_cast<std::uint8_t>(second[0]));
+            levels.push_back({std::make_unique<po::options_description>(name, group_length), {}});
+            levels.back().model.caption = name;
+            levels.back().model.line_length = group_length;
+        } else if (kind == 7) {
+            if (levels.size() > 1) {
+                level child = std::move(levels.back());
+                levels.pop_back();
+                add_group(levels.back(), *child.desc, child.model);
+            }
+        } else if (kind == 8) {
+            level& current = levels.back();
+            add_group(current, *current.desc, current.model);
+        } else {
+            declare(levels.back(), kind, name, second);
+        }
+    }
+    while (levels.size() > 1) {
+        level child = std::move(levels.back());
+        levels.pop_back();
+        add_group(levels.back(), *child.desc, child.model);
+    }
+    const level& top = levels.front();
+
+    std::ostringstream os;
+    std::string failure;
+    const argot_fuzz::outcome printed = argot_fuzz::documented([&] {
+        try {
+            os << *top.desc;
+        } catch (const po::error& e) {
+            failure = e.what();
+            throw;
+        }
+    });
+    const bool two_tabs = any_two_tab_paragraph(top.model);
+    if (printed != argot_fuzz::outcome::completed) {
+        require(failure == "Only one tab per paragraph is allowed",
+                "print() raised '" + failure + "'");
+        require(two_tabs, "print() refused a description without two tabs in a paragraph");
+        return 0;
+    }
+    require(!two_tabs, "print() accepted a paragraph with two tabs");
+
+    const std::string text = os.str();
+    std::string expected;
+    expected_text(top.model, expected);
+    require(visible(text) == expected, "the help text lost, added or reordered characters");
+
+    std::size_t longest_allowed = 0;
+    std::vector<std::string> captions;
+    if (fits(top.model, longest_allowed, captions)) {
+        for (const std::string& line : split(text, '\n')) {
+            require(line.size() <= longest_allowed ||
+                        std::find(captions.begin(), captions.end(), line) != captions.end(),
+                    "a help line longer than the line length allows: '" + line + "'");
+        }
+    }
+    return 0;
+}
