@@ -28,29 +28,14 @@ namespace po = quill::argot;
 
 namespace {
 
-using records = std::vector<std::pair<std::string, std::string>>;
-
-// A description whose options take one raw token each.
-po::options_description described(std::initializer_list<const char*> names) {
-    po::options_description desc;
-    for (const char* name : names) {
-        desc.add_options()(name, new po::untyped_value());
-    }
-    return desc;
-}
+using argot_test::described;
+using argot_test::records;
 
 records parse(const std::string& text, const po::options_description& desc) {
     std::istringstream is(text);
     const po::parsed_options parsed = po::parse_config_file(is, desc);
     EXPECT_EQ(parsed.description, &desc);
-    records result;
-    for (const po::option& opt : parsed.options) {
-        EXPECT_EQ(opt.position_key, -1);
-        EXPECT_FALSE(opt.unregistered);
-        EXPECT_EQ(opt.value.size(), 1u) << opt.string_key;
-        result.emplace_back(opt.string_key, opt.value.empty() ? "" : opt.value.front());
-    }
-    return result;
+    return argot_test::single_value_records(parsed);
 }
 
 enum class failure { none, unknown_option, invalid_syntax, error };
@@ -305,7 +290,7 @@ TEST(ConfigFileIterator, CopiesShareTheStreamButKeepTheirPrefix) {
 
 // The smallest eof_iterator source: counts down from n to 1.
 class countdown : public quill::eof_iterator<countdown, int> {
-  public:
+public:
     countdown() { found_eof(); }
     explicit countdown(int n) : m_left(n) { get(); }
 
@@ -317,7 +302,7 @@ class countdown : public quill::eof_iterator<countdown, int> {
         value() = m_left--;
     }
 
-  private:
+private:
     int m_left = 0;
 };
 

@@ -26,13 +26,13 @@ using quill::argot::detail::utf8_codecvt_facet;
 
 // A UTF-8 facet that records how often it is called and the most it produced in one call.
 class counting_facet : public utf8_codecvt_facet {
-  public:
+public:
     counting_facet() : utf8_codecvt_facet(1) {}
 
     mutable int calls = 0;
     mutable std::ptrdiff_t largest_output = 0;
 
-  protected:
+protected:
     result do_in(std::mbstate_t& state, const char* from, const char* from_end,
                  const char*& from_next, wchar_t* to, wchar_t* to_end,
                  wchar_t*& to_next) const override {
@@ -50,7 +50,7 @@ class counting_facet : public utf8_codecvt_facet {
         return r;
     }
 
-  private:
+private:
     void record(std::ptrdiff_t produced) const {
         ++calls;
         largest_output = std::max(largest_output, produced);
@@ -200,10 +200,10 @@ TEST(Convert, NegativeWideValuesFail) {
 TEST(Convert, FailingFacetFails) {
     // A facet that refuses everything stands for any foreign facet reporting error.
     class refusing_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
-      public:
+    public:
         refusing_facet() : std::codecvt<wchar_t, char, std::mbstate_t>(1) {}
 
-      protected:
+    protected:
         result do_in(std::mbstate_t&, const char* from, const char*, const char*& from_next,
                      wchar_t* to, wchar_t*, wchar_t*& to_next) const override {
             from_next = from;
@@ -231,24 +231,8 @@ TEST(Convert, ToInternal) {
     EXPECT_EQ(quill::argot::to_internal(std::wstring()), "");
 }
 
-// Sets the global locale for one test and restores the previous one afterwards.
-class LocalEncoding : public ::testing::Test {
-  protected:
-    void TearDown() override { std::locale::global(m_saved); }
-
-    // Makes C.UTF-8 global; false when the platform lacks it.
-    static bool use_utf8_locale() {
-        try {
-            std::locale::global(std::locale("C.UTF-8"));
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    std::locale m_saved;
-};
+// Tests that set the global locale; it is restored afterwards.
+class LocalEncoding : public argot_test::global_locale_test {};
 
 TEST_F(LocalEncoding, ClassicLocaleIsAscii) {
     std::locale::global(std::locale::classic());
@@ -300,7 +284,7 @@ TEST_F(LocalEncoding, GlobalLocaleIsReadAtEachCall) {
 
 // The platform's converter between UTF-8 and wchar_t, as an independent reference.
 class platform_converter {
-  public:
+public:
     platform_converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~platform_converter() {
         if (valid()) {
@@ -327,7 +311,7 @@ class platform_converter {
         return in_left == 0;
     }
 
-  private:
+private:
     iconv_t m_cd;
 };
 
@@ -446,7 +430,7 @@ auto outcome_of(Conversion conversion) -> conversion_outcome<decltype(conversion
 // half also sequences cut short, sequences with an invalid lead octet (80..BF, FE, FF) before
 // their continuation octets, lone FE and FF, and arbitrary octets.
 class octet_string_maker {
-  public:
+public:
     octet_string_maker(std::mt19937& random, const utf8_codecvt_facet& facet)
         : m_random(random), m_facet(facet) {}
 
@@ -487,7 +471,7 @@ class octet_string_maker {
         return octets;
     }
 
-  private:
+private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     int pick(int low, std::size_t high) { return pick(low, static_cast<int>(high)); }
 

@@ -28,11 +28,13 @@ namespace po = quill::argot;
 namespace {
 
 using entry = std::pair<std::string, std::string>;
-using records = std::vector<std::pair<std::string, std::string>>;
+using argot_test::described;
+using argot_test::records;
+using argot_test::single_value_records;
 
 // Holds an environment array of the platform's layout, ended by a null pointer.
 class environment_array {
-  public:
+public:
     explicit environment_array(std::vector<std::string> entries) : m_entries(std::move(entries)) {
         for (std::string& e : m_entries) {
             m_pointers.push_back(e.data());
@@ -42,7 +44,7 @@ class environment_array {
 
     char** data() { return m_pointers.data(); }
 
-  private:
+private:
     std::vector<std::string> m_entries;
     std::vector<char*> m_pointers;
 };
@@ -50,7 +52,7 @@ class environment_array {
 // Puts an environment array in place of the process environment for the test's duration, so
 // that parse_environment reads exactly the entries the test chose, in their order.
 class replaced_environment {
-  public:
+public:
     explicit replaced_environment(std::vector<std::string> entries)
         : m_array(std::move(entries)), m_saved(environ) {
         environ = m_array.data();
@@ -59,29 +61,10 @@ class replaced_environment {
     replaced_environment(const replaced_environment&) = delete;
     replaced_environment& operator=(const replaced_environment&) = delete;
 
-  private:
+private:
     environment_array m_array;
     char** m_saved;
 };
-
-records flatten(const po::parsed_options& parsed) {
-    records result;
-    for (const po::option& opt : parsed.options) {
-        EXPECT_EQ(opt.position_key, -1);
-        EXPECT_FALSE(opt.unregistered);
-        EXPECT_EQ(opt.value.size(), 1u) << opt.string_key;
-        result.emplace_back(opt.string_key, opt.value.empty() ? "" : opt.value.front());
-    }
-    return result;
-}
-
-po::options_description described(std::initializer_list<const char*> names) {
-    po::options_description desc;
-    for (const char* name : names) {
-        desc.add_options()(name, new po::untyped_value());
-    }
-    return desc;
-}
 
 const std::vector<std::string> sample_environment = {
     "APP_NAME=x",  "APP_Log_Dir=/tmp", "app_name=y", "APP_=z",  "APP_X=",
@@ -131,12 +114,13 @@ TEST(ParseEnvironment, PrefixSelectsAndLowerCasesInArrayOrder) {
     };
     const po::parsed_options parsed = po::parse_environment(desc, "APP_");
     EXPECT_EQ(parsed.description, &desc);
-    EXPECT_EQ(flatten(parsed), expected);
-    EXPECT_EQ(flatten(po::parse_environment(desc, std::string("APP_"))), expected);
+    EXPECT_EQ(single_value_records(parsed), expected);
+    EXPECT_EQ(single_value_records(po::parse_environment(desc, std::string("APP_"))), expected);
 
     // The description is not consulted: undeclared names are left for store to refuse.
-    EXPECT_EQ(flatten(po::parse_environment(described({}), "OTH")), (records{{"er", "1"}}));
-    EXPECT_TRUE(flatten(po::parse_environment(desc, "NOWHERE_")).empty());
+    EXPECT_EQ(single_value_records(po::parse_environment(described({}), "OTH")),
+              (records{{"er", "1"}}));
+    EXPECT_TRUE(single_value_records(po::parse_environment(desc, "NOWHERE_")).empty());
 }
 
 TEST(ParseEnvironment, EmptyPrefixSelectsEveryVariable) {
@@ -146,7 +130,7 @@ TEST(ParseEnvironment, EmptyPrefixSelectsEveryVariable) {
         {"app_name", "x"}, {"app_log_dir", "/tmp"}, {"app_name", "y"}, {"app_", "z"},
         {"app_x", ""},     {"app_opt", "a=b"},      {"other", "1"},    {"app_9_lives", "9"},
     };
-    EXPECT_EQ(flatten(po::parse_environment(desc, "")), expected);
+    EXPECT_EQ(single_value_records(po::parse_environment(desc, "")), expected);
 }
 
 TEST(ParseEnvironment, ClientMapperDecidesNamesAndSkips) {
@@ -157,7 +141,7 @@ TEST(ParseEnvironment, ClientMapperDecidesNamesAndSkips) {
         seen.push_back(name);
         return name == "OTHER" ? std::string("other") : std::string();
     };
-    EXPECT_EQ(flatten(po::parse_environment(desc, mapper)), (records{{"other", "1"}}));
+    EXPECT_EQ(single_value_records(po::parse_environment(desc, mapper)), (records{{"other", "1"}}));
     EXPECT_EQ(seen, (std::vector<std::string>{"APP_NAME", "APP_Log_Dir", "app_name", "APP_",
                                               "APP_X", "APP_OPT", "OTHER", "", "APP_9_LIVES"}));
 }
@@ -184,7 +168,7 @@ TEST(ParseEnvironment, StoreRefusesUndeclaredNames) {
 // Runs against the real process environment, with variables whose prefix no other program
 // uses.
 class ProcessEnvironment : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         prefix = "ARGOT_ENV_TEST_" + std::to_string(::getpid()) + "_";
         for (const auto& [name, value] : variables) {
@@ -204,13 +188,13 @@ class ProcessEnvironment : public ::testing::Test {
 
 TEST_F(ProcessEnvironment, ReadsTheCurrentEnvironment) {
     const po::options_description desc = described({"level", "search_path", "empty"});
-    records got = flatten(po::parse_environment(desc, prefix));
+    records got = single_value_records(po::parse_environment(desc, prefix));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (records{{"empty", ""}, {"level", "3"}, {"search_path", "/a=b:/c"}}));
 
     // Each call sees the environment of its own moment.
     ::unsetenv((prefix + "LEVEL").c_str());
-    got = flatten(po::parse_environment(desc, prefix.c_str()));
+    got = single_value_records(po::parse_environment(desc, prefix.c_str()));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (records{{"empty", ""}, {"search_path", "/a=b:/c"}}));
 }

@@ -43,24 +43,10 @@ po::option record(const std::string& key, const std::vector<std::string>& values
     return o;
 }
 
-// Sets the global locale for one test and restores the previous one afterwards.
-class WideLocale : public ::testing::Test {
-  protected:
+// Tests that set the global locale; it is restored afterwards.
+class WideLocale : public argot_test::global_locale_test {
+protected:
     void SetUp() override { std::locale::global(std::locale::classic()); }
-    void TearDown() override { std::locale::global(m_saved); }
-
-    // Makes C.UTF-8 global; false when the platform lacks it.
-    static bool use_utf8_locale() {
-        try {
-            std::locale::global(std::locale("C.UTF-8"));
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    std::locale m_saved;
 };
 
 TEST(WideValidate, BoolTokens) {
