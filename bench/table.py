@@ -35,7 +35,11 @@ def load(paths):
     scenarios = OrderedDict()
     for path in paths:
         with open(path) as f:
-            data = json.load(f)
+            text = f.read()
+        # A program whose benchmarks ARGOT_BENCH_FILTER excludes writes no results at all.
+        if not text.strip():
+            continue
+        data = json.loads(text)
         for b in data.get("benchmarks", []):
             name = b.get("run_name", b["name"])
             scenario, _, library = name.partition("/")

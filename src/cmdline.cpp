@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,24 +59,24 @@ using namespace command_line_style;
 // Every flag that style_t names; other bits carry no meaning and are dropped.
 constexpr int known_style_bits = (allow_long_disguise << 1) - 1;
 
-// cut_long_option: the record of a long option whose name starts at `name_start` of `token`
-// ("--name" or "--name=value" from 2; the disguised "-name" or "/name" forms from 1). Raises
-// empty_adjacent_parameter before touching `token`; otherwise moves the value out of it.
-option cut_long_option(std::string& token, std::size_t name_start) {
+// cut_long_option: appends the record of a long option whose name starts at `name_start` of
+// `token` ("--name" or "--name=value" from 2; the disguised "-name" or "/name" forms from 1).
+// Raises empty_adjacent_parameter before touching `token` or `records`; otherwise moves the
+// value out of `token`.
+void cut_long_option(std::string& token, std::size_t name_start, std::vector<option>& records) {
     const std::size_t equals = token.find('=', name_start);
-    option record;
     if (equals == std::string::npos) {
-        record.string_key = token.substr(name_start);
-        return record;
+        records.emplace_back().string_key.assign(token, name_start);
+        return;
     }
     if (equals + 1 == token.size()) {
         throw invalid_command_line_syntax(token.substr(name_start, equals - name_start),
                                           invalid_command_line_syntax::empty_adjacent_parameter);
     }
-    record.string_key = token.substr(name_start, equals - name_start);
+    option& record = records.emplace_back();
+    record.string_key.assign(token, name_start, equals - name_start);
     token.erase(0, equals + 1);
     record.value.push_back(std::move(token));
-    return record;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ option cut_long_option(std::string& token, std::size_t name_start) {
 // front only advances the offset, so scanning n arguments costs O(n) rather than the O(n^2) of
 // erasing the vector's first element once per argument.
 class cmdline::argument_range {
-  public:
+public:
     argument_range(std::vector<std::string>& list, std::size_t& consumed)
         : m_list(list), m_consumed(consumed) {}
 
@@ -102,7 +103,7 @@ class cmdline::argument_range {
         return m_list;
     }
 
-  private:
+private:
     std::vector<std::string>& m_list;
     std::size_t& m_consumed;
 };
@@ -180,26 +181,27 @@ std::vector<option> cmdline::run() {
         std::abort();
     }
 
-    std::vector<recognizer> parsers;
+    recognizer parsers[7];
+    std::size_t parser_count = 0;
     if (m_style_parser) {
-        parsers.push_back(&cmdline::call_extra_style_parser);
+        parsers[parser_count++] = &cmdline::call_extra_style_parser;
     }
     if (m_additional_parser) {
-        parsers.push_back(&cmdline::handle_additional_parser);
+        parsers[parser_count++] = &cmdline::handle_additional_parser;
     }
     if (has_style(allow_long)) {
-        parsers.push_back(&cmdline::parse_long_option);
+        parsers[parser_count++] = &cmdline::parse_long_option;
     }
     if (has_style(allow_long_disguise)) {
-        parsers.push_back(&cmdline::parse_disguised_long_option);
+        parsers[parser_count++] = &cmdline::parse_disguised_long_option;
     }
     if (has_style(allow_short | allow_dash_for_short)) {
-        parsers.push_back(&cmdline::parse_short_option);
+        parsers[parser_count++] = &cmdline::parse_short_option;
     }
     if (has_style(allow_short | allow_slash_for_short)) {
-        parsers.push_back(&cmdline::parse_dos_option);
+        parsers[parser_count++] = &cmdline::parse_dos_option;
     }
-    parsers.push_back(&cmdline::parse_terminator);
+    parsers[parser_count++] = &cmdline::parse_terminator;
 
     argument_range remaining(args, m_consumed);
     // However run ends, `args` afterwards holds exactly the arguments not consumed.
@@ -213,19 +215,19 @@ std::vector<option> cmdline::run() {
     argument_range no_following_tokens(no_tokens, no_tokens_consumed);
 
     std::vector<option> result;
+    result.reserve(remaining.size());
     while (!remaining.empty()) {
         bool ok = false;
-        for (const recognizer parser : parsers) {
+        for (std::size_t p = 0; p < parser_count; ++p) {
             const std::size_t before = remaining.size();
-            std::vector<option> next = (this->*parser)(remaining);
-            if (!next.empty()) {
-                for (std::size_t i = 0; i + 1 < next.size(); ++i) {
-                    finish_option(next[i], no_following_tokens);
+            const std::size_t first_new = result.size();
+            (this->*parsers[p])(remaining, result);
+            if (result.size() != first_new) {
+                // Only the last record of a recognizer may take the arguments that follow.
+                for (std::size_t i = first_new; i + 1 < result.size(); ++i) {
+                    finish_option(result[i], no_following_tokens);
                 }
-                finish_option(next.back(), remaining);
-                for (option& record : next) {
-                    result.push_back(std::move(record));
-                }
+                finish_option(result.back(), remaining);
             }
             if (remaining.size() != before) {
                 ok = true;
@@ -233,9 +235,8 @@ std::vector<option> cmdline::run() {
             }
         }
         if (!ok) {
-            option positional;
+            option& positional = result.emplace_back();
             positional.value.push_back(remaining.take_front());
-            result.push_back(std::move(positional));
         }
     }
 
@@ -263,112 +264,104 @@ std::vector<option> cmdline::run() {
     return result;
 }
 
-std::vector<option> cmdline::call_extra_style_parser(argument_range& args) const {
-    return m_style_parser(args.as_vector());
+void cmdline::call_extra_style_parser(argument_range& args, std::vector<option>& records) const {
+    std::vector<option> made = m_style_parser(args.as_vector());
+    records.insert(records.end(), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
 }
 
-std::vector<option> cmdline::handle_additional_parser(argument_range& args) const {
+void cmdline::handle_additional_parser(argument_range& args, std::vector<option>& records) const {
     std::pair<std::string, std::string> parsed = m_additional_parser(args.front());
     if (parsed.first.empty()) {
-        return {};
+        return;
     }
-    option record;
+    option& record = records.emplace_back();
     record.string_key = std::move(parsed.first);
     record.value.push_back(std::move(parsed.second));
     args.pop_front();
-    return {std::move(record)};
 }
 
-std::vector<option> cmdline::parse_long_option(argument_range& args) const {
+void cmdline::parse_long_option(argument_range& args, std::vector<option>& records) const {
     std::string& token = args.front();
     if (token.size() <= 2 || token[0] != '-' || token[1] != '-') {
-        return {};
+        return;
     }
-    option record = cut_long_option(token, 2);
+    cut_long_option(token, 2, records);
     args.pop_front();
-    return {std::move(record)};
 }
 
-std::vector<option> cmdline::parse_disguised_long_option(argument_range& args) const {
+void cmdline::parse_disguised_long_option(argument_range& args,
+                                          std::vector<option>& records) const {
     std::string& token = args.front();
     const bool qualifies =
         token.size() > 1 && ((token[0] == '-' && token[1] != '-') ||
                              (has_style(allow_slash_for_short) && token[0] == '/'));
     if (!qualifies) {
-        return {};
+        return;
     }
     const std::size_t equals = token.find('=', 1);
     const std::string candidate =
         token.substr(1, equals == std::string::npos ? std::string::npos : equals - 1);
     if (m_desc->find_nothrow(candidate, has_style(allow_guessing)) == nullptr) {
-        return {};
+        return;
     }
     // The token read as its long form: "-name" and "/name" both stand for "--name".
-    option record = cut_long_option(token, 1);
+    cut_long_option(token, 1, records);
     args.pop_front();
-    return {std::move(record)};
 }
 
-std::vector<option> cmdline::parse_short_option(argument_range& args) const {
+void cmdline::parse_short_option(argument_range& args, std::vector<option>& records) const {
     std::string& token = args.front();
     if (token.size() < 2 || token[0] != '-' || token[1] == '-') {
-        return {};
+        return;
     }
     const bool sticky = has_style(allow_sticky);
-    std::vector<option> records;
     std::string name = token.substr(0, 2);
     std::size_t rest_start = 2;
     for (;;) {
         const option_description* found = m_desc->find_nothrow(name, false);
         const bool rest_left = rest_start < token.size();
-        if (found != nullptr && sticky && rest_left && found->semantic()->max_tokens() == 0) {
-            option record;
-            record.string_key = std::move(name);
-            records.push_back(std::move(record));
+        if (found != nullptr && sticky && rest_left &&
+            option_access::semantic(*found).max_tokens() == 0) {
+            records.emplace_back().string_key = std::move(name);
             name = {'-', token[rest_start]};
             ++rest_start;
             continue;
         }
-        option record;
+        option& record = records.emplace_back();
         record.string_key = std::move(name);
         if (rest_left) {
             token.erase(0, rest_start);
             record.value.push_back(std::move(token));
         }
         args.pop_front();
-        records.push_back(std::move(record));
-        return records;
+        return;
     }
 }
 
-std::vector<option> cmdline::parse_dos_option(argument_range& args) const {
+void cmdline::parse_dos_option(argument_range& args, std::vector<option>& records) const {
     std::string& token = args.front();
     if (token.size() < 2 || token[0] != '/') {
-        return {};
+        return;
     }
-    option record;
+    option& record = records.emplace_back();
     record.string_key = {'-', token[1]};
     if (token.size() > 2) {
         token.erase(0, 2);
         record.value.push_back(std::move(token));
     }
     args.pop_front();
-    return {std::move(record)};
 }
 
-std::vector<option> cmdline::parse_terminator(argument_range& args) const {
+void cmdline::parse_terminator(argument_range& args, std::vector<option>& records) const {
     if (args.front() != "--") {
-        return {};
+        return;
     }
     args.pop_front();
-    std::vector<option> records;
-    records.reserve(args.size());
+    records.reserve(records.size() + args.size());
     while (!args.empty()) {
-        option record;
-        record.value.push_back(args.take_front());
-        records.push_back(std::move(record));
+        records.emplace_back().value.push_back(args.take_front());
     }
-    return records;
 }
 
 void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
@@ -386,9 +379,9 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
     }
     opt.string_key = found->key(opt.string_key);
 
-    const std::shared_ptr<const value_semantic> semantic = found->semantic();
-    const std::size_t min_tokens = semantic->min_tokens();
-    const std::size_t max_tokens = semantic->max_tokens();
+    const value_semantic& semantic = option_access::semantic(*found);
+    const std::size_t min_tokens = semantic.min_tokens();
+    const std::size_t max_tokens = semantic.max_tokens();
     if (opt.value.size() + other_tokens.size() < min_tokens) {
         throw invalid_command_line_syntax(opt.string_key,
                                           invalid_command_line_syntax::missing_parameter);

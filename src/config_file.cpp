@@ -1,6 +1,8 @@
 #include <quill/argot/detail/config_file.hpp>
+#include <quill/argot/detail/convert.hpp>
 #include <quill/argot/errors.hpp>
 
+#include <istream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -99,10 +101,22 @@ bool common_config_file_iterator::allowed_option(const std::string& s) const {
     return starts_with(s, *std::prev(next));
 }
 
+bool read_line(std::istream& is, std::string& line) {
+    return static_cast<bool>(std::getline(is, line));
+}
+
+bool read_line(std::wistream& is, std::string& line) {
+    std::wstring stream_line;
+    if (!std::getline(is, stream_line)) {
+        return false;
+    }
+    line = to_internal(stream_line);
+    return true;
+}
+
 void common_config_file_iterator::get() {
-    std::string line;
-    while (getline(line)) {
-        std::string_view text(line);
+    while (getline(m_line)) {
+        std::string_view text(m_line);
         text = trim_ws(text.substr(0, text.find('#')));
         if (text.empty()) {
             continue;

@@ -1,5 +1,6 @@
 #include <quill/argot/detail/convert.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -16,12 +17,17 @@ namespace detail {
 // std::logic_error("character conversion failed"), and so does a decoded source that ends inside a
 // sequence that the facet holds in the state.
 template <class ToChar, class FromChar, class Step>
-std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step step) {
+std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step step,
+                                  std::size_t max_input_per_call) {
     constexpr std::size_t chunk_size = 32;
     std::basic_string<ToChar> result;
     std::mbstate_t state{};
     const FromChar* from = s.data();
     const FromChar* const from_end = from + s.size();
+    // The end of the facet call that may take `from` on: just after the next NUL character of
+    // a wide source (see below), found again only once the conversion has passed it, so that
+    // the search costs one walk of the source in all.
+    const FromChar* call_end = from;
     while (from != from_end) {
         // glibc's wcsnrtombs, behind the standard facet's out(), reads the octet before its
         // output when it writes nothing (as for the tag characters U+E0000..U+E007F, which it
@@ -31,17 +37,26 @@ std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step ste
         ToChar storage[chunk_size + 1];
         storage[0] = ToChar('?');
         ToChar* const buffer = storage + 1;
-        const FromChar* call_end = from_end;
-        if constexpr (std::is_same_v<FromChar, wchar_t>) {
-            const wchar_t* const nul =
-                std::wmemchr(from, L'\0', static_cast<std::size_t>(from_end - from));
-            if (nul != nullptr) {
-                call_end = nul + 1;
+        if (call_end <= from) {
+            call_end = from_end;
+            if constexpr (std::is_same_v<FromChar, wchar_t>) {
+                const wchar_t* const nul =
+                    std::wmemchr(from, L'\0', static_cast<std::size_t>(from_end - from));
+                if (nul != nullptr) {
+                    call_end = nul + 1;
+                }
             }
         }
+        // Each call is offered only as much input as can fill one chunk: the standard facets
+        // walk the whole input range they are given on every call, which over a long source
+        // would make the conversion quadratic.
+        const FromChar* const chunk_end =
+            static_cast<std::size_t>(call_end - from) > max_input_per_call
+                ? from + max_input_per_call
+                : call_end;
         ToChar* to_next = buffer;
         const std::codecvt_base::result r =
-            step(state, from, call_end, from, buffer, buffer + chunk_size, to_next);
+            step(state, from, chunk_end, from, buffer, buffer + chunk_size, to_next);
         if (r == std::codecvt_base::error || to_next == buffer) {
             throw std::logic_error("character conversion failed");
         }
@@ -281,11 +296,16 @@ std::string encode_utf8(const std::wstring& s) {
 }  // namespace
 
 std::wstring from_8_bit(const std::string& s, const wide_codecvt& cvt) {
-    return detail::convert<wchar_t>(s, [&cvt](auto&&... args) { return cvt.in(args...); });
+    // One wide character takes at most max_length() octets.
+    const std::size_t octets_per_chunk =
+        32 * static_cast<std::size_t>(std::max(cvt.max_length(), 1));
+    return detail::convert<wchar_t>(
+        s, [&cvt](auto&&... args) { return cvt.in(args...); }, octets_per_chunk);
 }
 
 std::string to_8_bit(const std::wstring& s, const wide_codecvt& cvt) {
-    return detail::convert<char>(s, [&cvt](auto&&... args) { return cvt.out(args...); });
+    // Every wide character that a chunk can hold takes at least one octet of it.
+    return detail::convert<char>(s, [&cvt](auto&&... args) { return cvt.out(args...); }, 32);
 }
 
 std::wstring from_utf8(const std::string& s) {

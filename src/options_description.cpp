@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -39,61 +39,61 @@ option_description::option_description(const char* name, const value_semantic* s
 option_description::~option_description() = default;
 
 option_description& option_description::set_name(const char* name) {
-    const std::string declaration(name);
-    const std::string::size_type comma = declaration.find(',');
-    if (comma == std::string::npos) {
-        m_long_name = declaration;
+    const std::string_view declaration(name);
+    const std::string_view::size_type comma = declaration.find(',');
+    if (comma == std::string_view::npos) {
+        m_long_name.assign(declaration);
         return *this;
     }
     if (comma + 2 != declaration.size()) {
-        throw std::invalid_argument("malformed option declaration '" + declaration +
+        throw std::invalid_argument("malformed option declaration '" + std::string(declaration) +
                                     "': a comma must be followed by exactly one character");
     }
-    m_long_name = declaration.substr(0, comma);
-    m_short_name = std::string("-") + declaration[comma + 1];
+    m_long_name.assign(declaration.substr(0, comma));
+    m_short_name = {'-', declaration[comma + 1]};
     return *this;
 }
 
 namespace {
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
 
 bool option_description::match(const std::string& option, bool approx) const {
-    bool result = false;
     if (!m_long_name.empty()) {
-        if (m_long_name.back() == '*') {
-            const std::string stem(m_long_name, 0, m_long_name.size() - 1);
-            if (starts_with(option, stem)) {
-                result = true;
-            }
+        const std::string_view long_name(m_long_name);
+        if (long_name.back() == '*' &&
+            starts_with(option, long_name.substr(0, long_name.size() - 1))) {
+            return true;
         }
-        if (approx ? starts_with(m_long_name, option) : m_long_name == option) {
-            result = true;
+        if (approx ? starts_with(long_name, option) : long_name == option) {
+            return true;
         }
     }
-    if (m_short_name == option) {
-        result = true;
-    }
-    return result;
+    return m_short_name == option;
 }
 
 const std::string& option_description::key(const std::string& option) const {
     if (m_long_name.empty()) {
         return m_short_name;
     }
-    if (m_long_name.find('*') != std::string::npos) {
+    // A search in place: long names are short, and a call to find costs more than the loop.
+    if (std::find(m_long_name.begin(), m_long_name.end(), '*') != m_long_name.end()) {
         return option;
     }
     return m_long_name;
 }
 
-const std::string& option_description::long_name() const { return m_long_name; }
+const std::string& option_description::long_name() const {
+    return m_long_name;
+}
 
-const std::string& option_description::description() const { return m_description; }
+const std::string& option_description::description() const {
+    return m_description;
+}
 
 std::shared_ptr<const value_semantic> option_description::semantic() const {
     return m_value_semantic;
@@ -116,48 +116,156 @@ std::string option_description::format_parameter() const {
 options_description_easy_init::options_description_easy_init(options_description* xowner)
     : owner(xowner) {}
 
-options_description_easy_init& options_description_easy_init::operator()(
-    const char* name, const char* description) {
+options_description_easy_init& options_description_easy_init::operator()(const char* name,
+                                                                         const char* description) {
     return (*this)(name, new untyped_value(true), description);
 }
 
-options_description_easy_init& options_description_easy_init::operator()(
-    const char* name, const value_semantic* s) {
+options_description_easy_init& options_description_easy_init::operator()(const char* name,
+                                                                         const value_semantic* s) {
     owner->add(std::make_shared<option_description>(name, s));
     return *this;
 }
 
-options_description_easy_init& options_description_easy_init::operator()(
-    const char* name, const value_semantic* s, const char* description) {
+options_description_easy_init& options_description_easy_init::operator()(const char* name,
+                                                                         const value_semantic* s,
+                                                                         const char* description) {
     owner->add(std::make_shared<option_description>(name, s, description));
     return *this;
 }
 
 namespace detail {
 
-// The options of a container by long name, by short name and by wildcard stem, so that a
-// lookup examines only the options whose names can match instead of every option. The names
-// are views of the option descriptions' own strings, which never change once constructed and
-// live as long as the container holds the descriptions.
+// The options of a container by name, so that a lookup examines only the options whose names
+// can match instead of every option. The names are views of the option descriptions' own
+// strings, which never change once constructed and live as long as the container holds the
+// descriptions. Lookups only read, so several threads may look up in one container at once.
 struct option_index {
     // Below this many options a plain scan is as fast as the index.
-    static constexpr std::size_t threshold = 32;
+    static constexpr std::size_t threshold = 8;
+    static constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
 
-    std::multimap<std::string_view, std::size_t> by_long_name;
-    std::multimap<std::string_view, std::size_t> by_short_name;
-    std::vector<std::pair<std::string_view, std::size_t>> wildcard_stems;
+    // The positions of the first two options of one kind, in declaration order; npos where
+    // there are fewer.
+    struct first_two {
+        std::size_t first = npos;
+        std::size_t second = npos;
 
+        void consider(std::size_t position) {
+            if (position == npos || position == first || position == second) {
+                return;
+            }
+            if (position < first) {
+                second = first;
+                first = position;
+            } else if (position < second) {
+                second = position;
+            }
+        }
+        void consider(const first_two& other) {
+            consider(other.first);
+            consider(other.second);
+        }
+    };
+
+    // One name (long or short) with the options whose long name it is, those whose long name
+    // begins with it (itself included) and those whose short name it is.
+    struct name_entry {
+        std::string_view name;
+        std::size_t hash;
+        first_two long_names;
+        first_two long_names_beginning;
+        first_two short_names;
+    };
+
+    struct named_position {
+        std::string_view name;
+        std::size_t position;
+    };
+
+    // A long name in the sorted runs, with its first eight characters packed big-endian
+    // (zeros after its end), so that most comparisons are one comparison of integers: the
+    // integers are ordered as the names' beginnings are, and equal ones leave the names to
+    // decide.
+    struct sorted_name {
+        std::uint64_t leading;
+        std::string_view name;
+        std::size_t position;
+
+        explicit sorted_name(std::string_view xname = {}, std::size_t xposition = 0)
+            : leading(0), name(xname), position(xposition) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                leading <<= 8;
+                if (i < name.size()) {
+                    leading |= static_cast<unsigned char>(name[i]);
+                }
+            }
+        }
+
+        bool operator<(const sorted_name& other) const {
+            return leading != other.leading ? leading < other.leading : name < other.name;
+        }
+    };
+
+    static constexpr std::size_t empty_slot = npos;
+
+    // Every long and short name, in a hash table of entry numbers (open addressing, linear
+    // probing, a power-of-two size at most half full).
+    std::vector<name_entry> entries;
+    std::vector<std::size_t> slots;
+    // The long names for the lookups of names that no option has, which can still begin
+    // long names: sorted runs whose sizes are the one bits of the count, largest first.
+    // Adding one entry merges the runs that end the list while the last two have equal sizes,
+    // so each add costs O(log n) amortized and a search looks into at most log2(n) + 1 runs.
+    std::vector<sorted_name> long_name_runs;
+    // The stems of wildcard long names ("stem*").
+    std::vector<named_position> wildcard_stems;
+    // One bit per hash of every beginning of every long name (at most one bit in eight set),
+    // so that a new name that begins none of them, the usual case, is told apart without a
+    // search of the runs.
+    std::vector<std::uint64_t> beginning_marks;
+    std::size_t beginnings_marked = 0;
+
+    // option_index: an empty index with room for `options` options and as many again without
+    // growing.
+    explicit option_index(std::size_t options) {
+        const std::size_t room = 2 * std::max(options, threshold);
+        entries.reserve(2 * room);
+        long_name_runs.reserve(room);
+        std::size_t size = 16;
+        while (size < 4 * room) {
+            size <<= 1;
+        }
+        slots.assign(size, empty_slot);
+        beginning_marks.assign(size / 8, 0);
+    }
+
+    // add: indexes `option` at `position`, which follows every position indexed so far.
     void add(const option_description& option, std::size_t position) {
-        const std::string& long_name = option.m_long_name;
+        const std::string_view long_name = option.m_long_name;
         if (!long_name.empty()) {
-            by_long_name.emplace(long_name, position);
+            entry_for(long_name).long_names.consider(position);
+            // Every name that begins this one, itself included, now begins one more.
+            std::uint64_t state = fnv_basis;
+            for (std::size_t length = 1; length <= long_name.size(); ++length) {
+                state = fnv_step(state, long_name[length - 1]);
+                const std::size_t hash = mixed(state);
+                if (name_entry* entry = find(long_name.substr(0, length), hash)) {
+                    entry->long_names_beginning.consider(position);
+                }
+                mark_beginning(hash);
+            }
+            add_long_name_run_entry(sorted_name(long_name, position));
+            beginnings_marked += long_name.size();
+            if (8 * beginnings_marked > 64 * beginning_marks.size()) {
+                remark_beginnings();
+            }
             if (long_name.back() == '*') {
-                wildcard_stems.emplace_back(
-                    std::string_view(long_name).substr(0, long_name.size() - 1), position);
+                wildcard_stems.push_back({long_name.substr(0, long_name.size() - 1), position});
             }
         }
         if (!option.m_short_name.empty()) {
-            by_short_name.emplace(option.m_short_name, position);
+            entry_for(option.m_short_name).short_names.consider(position);
         }
     }
 
@@ -166,42 +274,181 @@ struct option_index {
     // option without a short name, which the index does not keep.
     std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name,
                                                           bool approx) const {
-        std::pair<std::size_t, std::size_t> best(npos, npos);
-        auto consider = [&best](std::size_t position) {
-            if (position == best.first || position == best.second) {
-                return;
-            }
-            if (position < best.first) {
-                best.second = best.first;
-                best.first = position;
-            } else if (position < best.second) {
-                best.second = position;
-            }
-        };
-        if (approx) {
-            for (auto i = by_long_name.lower_bound(name);
-                 i != by_long_name.end() && i->first.substr(0, name.size()) == name; ++i) {
-                consider(i->second);
-            }
-        } else {
-            const auto [first, last] = by_long_name.equal_range(name);
-            for (auto i = first; i != last; ++i) {
-                consider(i->second);
+        first_two best;
+        if (const name_entry* entry = find(name, hash_of(name))) {
+            best.consider(approx ? entry->long_names_beginning : entry->long_names);
+            best.consider(entry->short_names);
+        } else if (approx) {
+            best = long_names_beginning(name);
+        }
+        for (const named_position& stem : wildcard_stems) {
+            if (name.substr(0, stem.name.size()) == stem.name) {
+                best.consider(stem.position);
             }
         }
-        const auto [first, last] = by_short_name.equal_range(name);
-        for (auto i = first; i != last; ++i) {
-            consider(i->second);
-        }
-        for (const auto& [stem, position] : wildcard_stems) {
-            if (name.substr(0, stem.size()) == stem) {
-                consider(position);
-            }
-        }
-        return best;
+        return {best.first, best.second};
     }
 
-    static constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+private:
+    static constexpr std::uint64_t fnv_basis = 14695981039346656037ull;
+
+    static std::uint64_t fnv_step(std::uint64_t state, char c) {
+        return (state ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+
+    // FNV-1a, then a multiplication that spreads it over the bits the table uses.
+    static std::size_t mixed(std::uint64_t state) {
+        state *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(state ^ (state >> 32));
+    }
+
+    static std::size_t hash_of(std::string_view name) {
+        std::uint64_t state = fnv_basis;
+        for (const char c : name) {
+            state = fnv_step(state, c);
+        }
+        return mixed(state);
+    }
+
+    const name_entry* find(std::string_view name, std::size_t hash) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::size_t number = slots[i];
+            if (number == empty_slot) {
+                return nullptr;
+            }
+            const name_entry& entry = entries[number];
+            if (entry.hash == hash && entry.name == name) {
+                return &entry;
+            }
+        }
+    }
+
+    name_entry* find(std::string_view name, std::size_t hash) {
+        return const_cast<name_entry*>(std::as_const(*this).find(name, hash));
+    }
+
+    // entry_for: the entry of `name`, made when it is new; a new one starts with the long
+    // names indexed so far that it begins.
+    name_entry& entry_for(std::string_view name) {
+        const std::size_t hash = hash_of(name);
+        if (name_entry* entry = find(name, hash)) {
+            return *entry;
+        }
+        if (2 * (entries.size() + 1) > slots.size()) {
+            rehash(2 * slots.size());
+        }
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (slots[i] != empty_slot) {
+            i = (i + 1) & mask;
+        }
+        name_entry& entry = entries.emplace_back();
+        entry.name = name;
+        entry.hash = hash;
+        if (may_begin_a_long_name(hash)) {
+            entry.long_names_beginning = long_names_beginning(name);
+        }
+        slots[i] = entries.size() - 1;
+        return entry;
+    }
+
+    void mark_beginning(std::size_t hash) {
+        const std::size_t bit = hash & (64 * beginning_marks.size() - 1);
+        beginning_marks[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    }
+
+    bool may_begin_a_long_name(std::size_t hash) const {
+        const std::size_t bit = hash & (64 * beginning_marks.size() - 1);
+        return (beginning_marks[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+
+    // remark_beginnings: the marks again, in twice the room.
+    void remark_beginnings() {
+        beginning_marks.assign(2 * beginning_marks.size(), 0);
+        for (const sorted_name& entry : long_name_runs) {
+            std::uint64_t state = fnv_basis;
+            for (const char c : entry.name) {
+                state = fnv_step(state, c);
+                mark_beginning(mixed(state));
+            }
+        }
+    }
+
+    void rehash(std::size_t size) {
+        slots.assign(size, empty_slot);
+        const std::size_t mask = size - 1;
+        for (std::size_t number = 0; number < entries.size(); ++number) {
+            std::size_t i = entries[number].hash & mask;
+            while (slots[i] != empty_slot) {
+                i = (i + 1) & mask;
+            }
+            slots[i] = number;
+        }
+    }
+
+    // The first two long names that begin with `name`, from the sorted runs.
+    first_two long_names_beginning(std::string_view name) const {
+        first_two found;
+        const std::size_t count = long_name_runs.size();
+        std::size_t run = 1;
+        while (run <= count / 2) {
+            run <<= 1;
+        }
+        const sorted_name wanted(name);
+        const sorted_name* first = long_name_runs.data();
+        for (; run != 0; run >>= 1) {
+            if ((count & run) == 0) {
+                continue;
+            }
+            const sorted_name* last = first + run;
+            const sorted_name* i = std::lower_bound(first, last, wanted);
+            for (; i != last && i->name.substr(0, name.size()) == name; ++i) {
+                found.consider(i->position);
+            }
+            first = last;
+        }
+        return found;
+    }
+
+    void add_long_name_run_entry(const sorted_name& entry) {
+        const std::size_t count = long_name_runs.size();
+        long_name_runs.push_back(entry);
+        for (std::size_t run = 1; (count & run) != 0; run <<= 1) {
+            sorted_name* const last = long_name_runs.data() + long_name_runs.size();
+            sorted_name* const middle = last - run;
+            if (*middle < *(middle - 1)) {
+                merge_runs(middle - run, run);
+            }
+        }
+    }
+
+    // Merges the sorted runs [first, first + run) and [first + run, first + 2 run) in place,
+    // through a copy of the first run (on the stack while it is small).
+    static void merge_runs(sorted_name* first, std::size_t run) {
+        constexpr std::size_t small_run = 16;
+        sorted_name small_copy[small_run];
+        std::vector<sorted_name> large_copy;
+        sorted_name* copy = small_copy;
+        if (run > small_run) {
+            large_copy.assign(first, first + run);
+            copy = large_copy.data();
+        } else {
+            std::copy(first, first + run, copy);
+        }
+        const sorted_name* left = copy;
+        const sorted_name* const left_end = copy + run;
+        const sorted_name* right = first + run;
+        const sorted_name* const right_end = first + 2 * run;
+        sorted_name* out = first;
+        while (left != left_end) {
+            if (right != right_end && *right < *left) {
+                *out++ = *right++;
+            } else {
+                *out++ = *left++;
+            }
+        }
+    }
 };
 
 }  // namespace detail
@@ -231,28 +478,39 @@ options_description& options_description::operator=(const options_description& o
     return *this;
 }
 
-options_description& options_description::operator=(options_description&& other) noexcept =
-    default;
+options_description& options_description::operator=(options_description&& other) noexcept = default;
 
 options_description::~options_description() = default;
 
 void options_description::add(std::shared_ptr<option_description> desc) {
     m_options.push_back(std::move(desc));
     belong_to_group.push_back(false);
-    if (m_index) {
-        m_index->add(*m_options.back(), m_options.size() - 1);
-    } else if (m_options.size() >= detail::option_index::threshold) {
-        m_index = std::make_unique<detail::option_index>();
-        for (std::size_t i = 0; i < m_options.size(); ++i) {
-            m_index->add(*m_options[i], i);
+    try {
+        if (m_index) {
+            m_index->add(*m_options.back(), m_options.size() - 1);
+        } else if (m_options.size() >= detail::option_index::threshold) {
+            auto index = std::make_unique<detail::option_index>(m_options.size());
+            for (std::size_t i = 0; i < m_options.size(); ++i) {
+                index->add(*m_options[i], i);
+            }
+            m_index = std::move(index);
         }
+    } catch (...) {
+        // An index left half updated would give wrong answers; the plain scan gives the right
+        // ones, and the next add builds a new index.
+        m_index.reset();
+        throw;
     }
 }
 
 options_description& options_description::add(const options_description& desc) {
     // The snapshot is taken first and walked, so that adding a container to itself walks
-    // only the options it had before the call.
-    auto group = std::make_shared<options_description>(desc);
+    // only the options it had before the call. It is only printed, never searched, so it
+    // goes without an index.
+    auto group = std::make_shared<options_description>(desc.m_caption, desc.m_line_length);
+    group->m_options = desc.m_options;
+    group->belong_to_group = desc.belong_to_group;
+    group->groups = desc.groups;
     groups.push_back(group);
     for (const std::shared_ptr<option_description>& option : group->m_options) {
         add(option);

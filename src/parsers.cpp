@@ -5,10 +5,8 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 
-#include <algorithm>
 #include <cctype>
 #include <istream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -53,6 +51,17 @@ woption woption_from_option(const option& opt) {
     return result;
 }
 
+// record_reader: the configuration file iterator, with the current record given away.
+template <class Char>
+class record_reader : public detail::basic_config_file_iterator<Char> {
+public:
+    using detail::basic_config_file_iterator<Char>::basic_config_file_iterator;
+    record_reader() = default;
+
+    // take: the current record, moved out; the next increment fills it anew.
+    option take() { return std::move(this->value()); }
+};
+
 }  // namespace
 
 basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<char>& po)
@@ -76,8 +85,11 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     }
 
     parsed_options result(&desc);
-    std::copy(detail::basic_config_file_iterator<Char>(is, allowed_options),
-              detail::basic_config_file_iterator<Char>(), std::back_inserter(result.options));
+    // Each record is moved out before the next get() refills it.
+    const record_reader<Char> end;
+    for (record_reader<Char> records(is, allowed_options); records != end; ++records) {
+        result.options.push_back(records.take());
+    }
     if constexpr (std::is_same_v<Char, char>) {
         return result;
     } else {

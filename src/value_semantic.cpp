@@ -2,7 +2,12 @@
 #include <quill/argot/value_semantic.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <exception>
+#include <locale>
+#include <sstream>
+#include <system_error>
+#include <type_traits>
 
 namespace quill::argot {
 
@@ -88,15 +93,25 @@ void value_semantic_codecvt_helper<wchar_t>::parse(std::any& value_store,
 
 untyped_value::~untyped_value() = default;
 
-std::string untyped_value::name() const { return arg; }
+std::string untyped_value::name() const {
+    return arg;
+}
 
-unsigned untyped_value::min_tokens() const { return m_zero_tokens ? 0 : 1; }
+unsigned untyped_value::min_tokens() const {
+    return m_zero_tokens ? 0 : 1;
+}
 
-unsigned untyped_value::max_tokens() const { return m_zero_tokens ? 0 : 1; }
+unsigned untyped_value::max_tokens() const {
+    return m_zero_tokens ? 0 : 1;
+}
 
-bool untyped_value::is_composing() const { return false; }
+bool untyped_value::is_composing() const {
+    return false;
+}
 
-bool untyped_value::apply_default(std::any&) const { return false; }
+bool untyped_value::apply_default(std::any&) const {
+    return false;
+}
 
 void untyped_value::notify(const std::any&) const {}
 
@@ -111,7 +126,9 @@ void untyped_value::xparse(std::any& value_store,
     value_store = new_tokens.empty() ? std::string() : new_tokens.front();
 }
 
-typed_value<bool>* bool_switch() { return bool_switch(nullptr); }
+typed_value<bool>* bool_switch() {
+    return bool_switch(nullptr);
+}
 
 typed_value<bool>* bool_switch(bool* v) {
     auto* r = new typed_value<bool>(v);
@@ -144,8 +161,8 @@ const std::basic_string<Char>& get_single_string(const std::vector<std::basic_st
     return empty;
 }
 
-template QUILL_ARGOT_API const std::string& get_single_string<char>(
-    const std::vector<std::string>&, bool);
+template QUILL_ARGOT_API const std::string& get_single_string<char>(const std::vector<std::string>&,
+                                                                    bool);
 template QUILL_ARGOT_API const std::wstring& get_single_string<wchar_t>(
     const std::vector<std::wstring>&, bool);
 
@@ -153,7 +170,9 @@ template QUILL_ARGOT_API const std::wstring& get_single_string<wchar_t>(
 
 namespace {
 
-int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+int lower(char c) {
+    return std::tolower(static_cast<unsigned char>(c));
+}
 
 // Lower-cases with the single-byte tolower of the current locale; characters outside the
 // single-byte range stay as they are.
@@ -201,7 +220,7 @@ std::basic_string<Char> lowered(std::basic_string<Char> s) {
 
 // Removes one pair of enclosing quotes of the same kind; a lone quote gives "".
 template <class Char>
-std::basic_string<Char> unquoted(const std::basic_string<Char>& s) {
+std::basic_string<Char> without_quotes(const std::basic_string<Char>& s) {
     if (!s.empty()) {
         const Char first = s.front();
         const Char last = s.back();
@@ -235,14 +254,219 @@ void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int) {
     v = std::any(word == 1);
 }
 
+namespace {
+
+template <class T>
+std::string streamed_text(const T& v) {
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
+// A string stream writes numbers through the global locale; under the classic one it writes
+// exactly what std::to_chars writes (for floating-point values, as "%.6g" does), without the
+// cost of a stream.
+bool global_locale_is_classic() {
+    return std::locale() == std::locale::classic();
+}
+
+template <class T>
+std::string number_text(T v) {
+    if (!global_locale_is_classic()) {
+        return streamed_text(v);
+    }
+    char text[64];
+    std::to_chars_result written;
+    if constexpr (std::is_same_v<T, bool>) {
+        written = std::to_chars(text, text + sizeof text, static_cast<int>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        // The stream writes a float as the double it converts to, in the default precision.
+        using written_type = std::conditional_t<std::is_same_v<T, float>, double, T>;
+        written = std::to_chars(text, text + sizeof text, static_cast<written_type>(v),
+                                std::chars_format::general, 6);
+    } else {
+        written = std::to_chars(text, text + sizeof text, v);
+    }
+    if (written.ec != std::errc()) {
+        return streamed_text(v);
+    }
+    return std::string(text, written.ptr);
+}
+
+template <class Char>
+bool read_whole(const std::basic_string<Char>& token, void* value,
+                void (*read)(std::basic_istream<Char>&, void*)) {
+    std::basic_istringstream<Char> is(token);
+    read(is, value);
+    return !is.fail() && is.peek() == std::char_traits<Char>::eof();
+}
+
+template <class T>
+bool read_whole_number(const char* first, const char* last, T& result) {
+    const std::from_chars_result read = std::from_chars(first, last, result);
+    return read.ec == std::errc() && read.ptr == last;
+}
+
+}  // namespace
+
+bool detail::read_number(const char* first, const char* last, char& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, signed char& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, unsigned char& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, short& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, unsigned short& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, int& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, unsigned& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, long& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, unsigned long& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, long long& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, unsigned long long& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, float& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, double& result) {
+    return read_whole_number(first, last, result);
+}
+bool detail::read_number(const char* first, const char* last, long double& result) {
+    return read_whole_number(first, last, result);
+}
+
+// bool goes out as a number ("1" / "0"); a character as itself, whatever the locale.
+std::string detail::format_default(bool v) {
+    return number_text(v);
+}
+std::string detail::format_default(char v) {
+    return std::string(1, v);
+}
+std::string detail::format_default(signed char v) {
+    return std::string(1, static_cast<char>(v));
+}
+std::string detail::format_default(unsigned char v) {
+    return std::string(1, static_cast<char>(v));
+}
+std::string detail::format_default(short v) {
+    return number_text(v);
+}
+std::string detail::format_default(unsigned short v) {
+    return number_text(v);
+}
+std::string detail::format_default(int v) {
+    return number_text(v);
+}
+std::string detail::format_default(unsigned v) {
+    return number_text(v);
+}
+std::string detail::format_default(long v) {
+    return number_text(v);
+}
+std::string detail::format_default(unsigned long v) {
+    return number_text(v);
+}
+std::string detail::format_default(long long v) {
+    return number_text(v);
+}
+std::string detail::format_default(unsigned long long v) {
+    return number_text(v);
+}
+std::string detail::format_default(float v) {
+    return number_text(v);
+}
+std::string detail::format_default(double v) {
+    return number_text(v);
+}
+std::string detail::format_default(long double v) {
+    return number_text(v);
+}
+
+std::string detail::format_streamed(const void* value, void (*write)(std::ostream&, const void*)) {
+    std::ostringstream text;
+    write(text, value);
+    return text.str();
+}
+
+bool detail::read_streamed(const std::string& token, void* value,
+                           void (*read)(std::istream&, void*)) {
+    return read_whole(token, value, read);
+}
+
+bool detail::read_streamed(const std::wstring& token, void* value,
+                           void (*read)(std::wistream&, void*)) {
+    return read_whole(token, value, read);
+}
+
+std::string detail::unquoted(const std::string& token) {
+    return without_quotes(token);
+}
+
+std::wstring detail::unquoted(const std::wstring& token) {
+    return without_quotes(token);
+}
+
 void validate(std::any& v, const std::vector<std::string>& xs, std::string*, int) {
     validators::check_first_occurrence(v);
-    v = std::any(unquoted(validators::get_single_string(xs)));
+    v = std::any(without_quotes(validators::get_single_string(xs)));
 }
 
 void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*, int) {
     validators::check_first_occurrence(v);
-    v = std::any(unquoted(validators::get_single_string(xs)));
+    v = std::any(without_quotes(validators::get_single_string(xs)));
 }
+
+// The instantiations declared extern in the header; their visibility comes from there.
+template class typed_value<bool>;
+template class typed_value<int>;
+template class typed_value<unsigned>;
+template class typed_value<long>;
+template class typed_value<long long>;
+template class typed_value<double>;
+template class typed_value<std::string>;
+
+// The lists and wide strings, whose default_value(v) stays refused at compile time: only
+// their virtual functions.
+template std::string typed_value<std::vector<std::string>>::name() const;
+template unsigned typed_value<std::vector<std::string>>::min_tokens() const;
+template unsigned typed_value<std::vector<std::string>>::max_tokens() const;
+template bool typed_value<std::vector<std::string>>::is_composing() const;
+template bool typed_value<std::vector<std::string>>::apply_default(std::any&) const;
+template void typed_value<std::vector<std::string>>::notify(const std::any&) const;
+template void typed_value<std::vector<std::string>>::xparse(std::any&,
+                                                            const std::vector<std::string>&) const;
+template std::string typed_value<std::vector<int>>::name() const;
+template unsigned typed_value<std::vector<int>>::min_tokens() const;
+template unsigned typed_value<std::vector<int>>::max_tokens() const;
+template bool typed_value<std::vector<int>>::is_composing() const;
+template bool typed_value<std::vector<int>>::apply_default(std::any&) const;
+template void typed_value<std::vector<int>>::notify(const std::any&) const;
+template void typed_value<std::vector<int>>::xparse(std::any&,
+                                                    const std::vector<std::string>&) const;
+template std::string typed_value<std::wstring, wchar_t>::name() const;
+template unsigned typed_value<std::wstring, wchar_t>::min_tokens() const;
+template unsigned typed_value<std::wstring, wchar_t>::max_tokens() const;
+template bool typed_value<std::wstring, wchar_t>::is_composing() const;
+template bool typed_value<std::wstring, wchar_t>::apply_default(std::any&) const;
+template void typed_value<std::wstring, wchar_t>::notify(const std::any&) const;
+template void typed_value<std::wstring, wchar_t>::xparse(std::any&,
+                                                         const std::vector<std::wstring>&) const;
 
 }  // namespace quill::argot

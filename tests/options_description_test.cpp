@@ -251,12 +251,37 @@ lookup_result indexed_lookup(const po::options_description& desc, const std::str
     return result;
 }
 
+// Whether `name` denotes `option`, restated from the matching rules independently of
+// option_description::match: the exact long name (with approx, any beginning of it), a name
+// that begins with the stem of a wildcard long name, or the exact short name.
+bool reference_match(const po::option_description& option, const std::string& name, bool approx) {
+    const std::string& long_name = option.long_name();
+    const std::string format = option.format_name();
+    const bool has_short = format.size() > 1 && format[0] == '-' && format[1] != '-';
+    const std::string short_name = has_short ? format.substr(0, 2) : std::string();
+    if (!long_name.empty()) {
+        if (long_name.back() == '*' &&
+            name.compare(0, long_name.size() - 1, long_name, 0, long_name.size() - 1) == 0 &&
+            name.size() >= long_name.size() - 1) {
+            return true;
+        }
+        if (approx ? long_name.compare(0, name.size(), name) == 0 && long_name.size() >= name.size()
+                   : long_name == name) {
+            return true;
+        }
+    }
+    return short_name == name;
+}
+
 // The plain scan in declaration order that every lookup must agree with.
 lookup_result scanned_lookup(const po::options_description& desc, const std::string& name,
                              bool approx) {
     lookup_result result;
     for (const auto& option : desc.options()) {
-        if (!option->match(name, approx)) {
+        const bool matches = reference_match(*option, name, approx);
+        EXPECT_EQ(option->match(name, approx), matches)
+            << "option '" << option->format_name() << "', name '" << name << "'";
+        if (!matches) {
             continue;
         }
         if (result.found != nullptr) {
@@ -270,6 +295,9 @@ lookup_result scanned_lookup(const po::options_description& desc, const std::str
     return result;
 }
 
+// Containers of every size from none to a few hundred options, so that lookups go through
+// the plain scan of small containers and through the index of large ones, across the growth
+// of its tables; built by adding options one by one, by nesting and by copying.
 TEST(ContainerLookup, LargeContainersAgreeWithThePlainScan) {
     std::mt19937 random(20261220);
     const std::string alphabet = "ab.*-";
@@ -283,15 +311,21 @@ TEST(ContainerLookup, LargeContainersAgreeWithThePlainScan) {
     for (int round = 0; round < 60; ++round) {
         po::options_description desc;
         std::vector<std::string> queries;
-        const std::size_t size = random() % 150;
+        const std::size_t size = round < 20 ? static_cast<std::size_t>(round) : random() % 200;
         for (std::size_t i = 0; i < size; ++i) {
-            std::string declaration = random_text(5);
+            // Some names share a long beginning, which the index compares in a second step.
+            std::string declaration = (random() % 3 == 0 ? "ab.ab-ab" : "") + random_text(5);
             if (declaration.find(',') == std::string::npos && random() % 3 == 0) {
                 declaration += std::string(",") + alphabet[random() % 2];
             }
             desc.add(std::make_shared<po::option_description>(declaration.c_str(),
-                                                               new po::untyped_value()));
-            queries.push_back(declaration.substr(0, declaration.find(',')));
+                                                              new po::untyped_value()));
+            const std::string long_name = declaration.substr(0, declaration.find(','));
+            queries.push_back(long_name);
+            // A beginning of the name, and the name (or a wildcard's stem) continued.
+            queries.push_back(long_name.substr(0, random() % (long_name.size() + 1)));
+            queries.push_back(long_name.substr(0, long_name.size() - (random() % 2)) +
+                              random_text(2));
         }
         if (round % 4 == 0) {
             po::options_description outer = desc;
@@ -301,13 +335,15 @@ TEST(ContainerLookup, LargeContainersAgreeWithThePlainScan) {
         for (int q = 0; q < 40; ++q) {
             queries.push_back(random_text(6));
         }
-        queries.insert(queries.end(), {"", "-a", "-b", "a", "*", "-"});
+        queries.insert(queries.end(), {"", "-a", "-b", "a", "*", "-", "--"});
+        const po::options_description copy = desc;
         for (const std::string& query : queries) {
             for (bool approx : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "round " << round << " query '" << query
-                                                  << "' approx " << approx);
-                EXPECT_TRUE(indexed_lookup(desc, query, approx) ==
-                            scanned_lookup(desc, query, approx));
+                SCOPED_TRACE(::testing::Message() << "round " << round << " size " << size
+                                                  << " query '" << query << "' approx " << approx);
+                const lookup_result expected = scanned_lookup(desc, query, approx);
+                EXPECT_TRUE(indexed_lookup(desc, query, approx) == expected);
+                EXPECT_TRUE(indexed_lookup(copy, query, approx) == expected);
             }
         }
     }

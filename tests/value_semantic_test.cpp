@@ -6,8 +6,13 @@
 
 #include <any>
 #include <climits>
+#include <cmath>
 #include <istream>
+#include <limits>
+#include <locale>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,4 +305,175 @@ TEST(TypedConversions, VectorsAppendEveryToken) {
               (std::vector<std::string>{"a", "b"}));
 }
 
+// The text shown for a default, for values of every arithmetic type, against what a
+// std::ostringstream writes for the same value of the same type.
+template <class T>
+void expect_streamed_default_text(const std::vector<T>& values) {
+    for (const T& v : values) {
+        std::ostringstream expected;
+        expected << v;
+        SCOPED_TRACE(::testing::Message() << "'" << expected.str() << "'");
+        po::typed_value<T> value(nullptr);
+        value.default_value(v);
+        EXPECT_EQ(value.name(), "arg (=" + expected.str() + ")");
+    }
+}
+
+template <class T>
+std::vector<T> integer_samples() {
+    using limits = std::numeric_limits<T>;
+    std::vector<T> values = {limits::min(), limits::max(), T(0), T(1), T(7), T(10), T(99)};
+    if constexpr (std::is_signed_v<T>) {
+        values.insert(values.end(), {T(-1), T(-10), T(limits::min() + 1)});
+    }
+    return values;
+}
+
+template <class T>
+std::vector<T> floating_samples() {
+    using limits = std::numeric_limits<T>;
+    return {T(0),
+            -T(0),
+            T(1),
+            T(-1),
+            T(0.1),
+            T(0.5),
+            T(2.5),
+            T(1) / T(3),
+            T(123456),
+            T(1234567),
+            T(1e6),
+            T(1e-5),
+            T(1e-4),
+            T(-1e20),
+            T(3.14159265358979),
+            limits::max(),
+            limits::lowest(),
+            limits::min(),
+            limits::denorm_min(),
+            limits::epsilon(),
+            limits::infinity(),
+            -limits::infinity(),
+            limits::quiet_NaN()};
+}
+
+TEST(DefaultText, ArithmeticTypesAsAStringStreamWritesThem) {
+    expect_streamed_default_text<bool>({false, true});
+    expect_streamed_default_text<char>({'a', 'Z', '0', ' ', '\0', '\x7f', '\x80', '\xff'});
+    expect_streamed_default_text<signed char>({'a', 0, -1, SCHAR_MIN, SCHAR_MAX});
+    expect_streamed_default_text<unsigned char>({'a', 0, 200, UCHAR_MAX});
+    expect_streamed_default_text(integer_samples<short>());
+    expect_streamed_default_text(integer_samples<unsigned short>());
+    expect_streamed_default_text(integer_samples<int>());
+    expect_streamed_default_text(integer_samples<unsigned>());
+    expect_streamed_default_text(integer_samples<long>());
+    expect_streamed_default_text(integer_samples<unsigned long>());
+    expect_streamed_default_text(integer_samples<long long>());
+    expect_streamed_default_text(integer_samples<unsigned long long>());
+    expect_streamed_default_text(floating_samples<float>());
+    expect_streamed_default_text(floating_samples<double>());
+    expect_streamed_default_text(floating_samples<long double>());
+}
+
+// A global locale that groups thousands and writes a comma for the decimal point.
+struct grouping_numpunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(DefaultText, NumbersFollowTheGlobalLocaleAsAStringStreamDoes) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new grouping_numpunct));
+    expect_streamed_default_text<bool>({false, true});
+    expect_streamed_default_text<char>({'a', '\0'});
+    expect_streamed_default_text(integer_samples<int>());
+    expect_streamed_default_text(integer_samples<unsigned long long>());
+    expect_streamed_default_text(floating_samples<double>());
+    std::ostringstream sample;
+    sample << 1234567;
+    EXPECT_EQ(sample.str(), "1.234.567") << "the locale is in force";
+    std::locale::global(previous);
+}
+
+// A client type written with its own operator<< and read with its own operator>>.
+struct range {
+    int low = 0;
+    int high = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const range& r) {
+    return os << r.low << ".." << r.high;
+}
+
+std::istream& operator>>(std::istream& is, range& r) {
+    char first = 0;
+    char second = 0;
+    is >> r.low >> first >> second >> r.high;
+    if (first != '.' || second != '.') {
+        is.setstate(std::ios::failbit);
+    }
+    return is;
+}
+
+TEST(DefaultText, ClientTypesAndStringsThroughTheirOperators) {
+    po::typed_value<range> value(nullptr);
+    value.default_value(range{2, 5});
+    EXPECT_EQ(value.name(), "arg (=2..5)");
+    po::typed_value<std::string> text(nullptr);
+    text.default_value("two words");
+    EXPECT_EQ(text.name(), "arg (=two words)");
+
+    const range r = converted<range>({"-1..8"});
+    EXPECT_EQ(r.low, -1);
+    EXPECT_EQ(r.high, 8);
+    for (const char* token : {"1..", "1..2..", "1.2", "1..2 "}) {
+        expect_refused<range>(token);
+    }
+    EXPECT_EQ(converted<std::vector<range>>({"1..2", "3..4"}).back().high, 4);
+}
+
+// A client type with a validate overload of its own, found by argument-dependent lookup, also
+// for each element of a list of it.
+enum class level { low, high };
+
+void validate(std::any& v, const std::vector<std::string>& xs, level*, int) {
+    po::validators::check_first_occurrence(v);
+    const std::string& word = po::validators::get_single_string(xs);
+    if (word != "low" && word != "high") {
+        throw po::invalid_option_value("level " + word);
+    }
+    v = word == "low" ? level::low : level::high;
+}
+
+TEST(TypedConversions, ClientValidateOverloadsAlsoForListElements) {
+    EXPECT_EQ(converted<level>({"high"}), level::high);
+    EXPECT_EQ(converted<std::vector<level>>({"low", "high", "low"}),
+              (std::vector<level>{level::low, level::high, level::low}));
+    po::typed_value<std::vector<level>> levels(nullptr);
+    std::any v;
+    EXPECT_THROW_WHAT(parse(levels, v, {"low", "middle"}), po::invalid_option_value,
+                      "invalid option value 'level middle'");
+}
+
+TEST(TypedConversions, ListsOfCommonTypesConvertEachTokenAsTheElementType) {
+    EXPECT_EQ(converted<std::vector<std::string>>({"\"a b\"", "'", "''", "plain", "'half"}),
+              (std::vector<std::string>{"a b", "", "", "plain", "'half"}));
+    EXPECT_EQ(converted<std::vector<unsigned>>({"0", "4294967295"}),
+              (std::vector<unsigned>{0, 4294967295u}));
+    EXPECT_EQ(converted<std::vector<double>>({"-0.5", "1e3"}), (std::vector<double>{-0.5, 1e3}));
+    // The last one is the octet 0xFF followed by '1'.
+    for (const char* token : {"-1", "1e3", "", "+", "\3771"}) {
+        SCOPED_TRACE(token);
+        po::typed_value<std::vector<unsigned>> value(nullptr);
+        std::any v;
+        EXPECT_THROW_WHAT(parse(value, v, {"1", token}), po::invalid_option_value,
+                          "invalid option value '" + std::string(token) + "'");
+        EXPECT_TRUE(std::any_cast<std::vector<unsigned>>(v).empty());
+    }
+    EXPECT_EQ(converted<std::vector<std::string>>({"\xff", ""}),
+              (std::vector<std::string>{"\xff", ""}));
+}
+
 }  // namespace
+

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace po = quill::argot;
@@ -226,6 +233,170 @@ TEST_F(Store, NotifierErrorStopsNotify) {
     po::store(bundle(failing, {record("a", {"1"}), record("b", {"2"})}), vm);
     EXPECT_THROW_WHAT(po::notify(vm), po::error, "refused by notifier");
     EXPECT_EQ(later, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A semantic that logs every apply_default call by its label and gives a default when told.
+class logging_semantic : public po::value_semantic {
+public:
+    logging_semantic(std::string label, bool has_default, std::vector<std::string>* log)
+        : m_label(std::move(label)), m_has_default(has_default), m_log(log) {}
+
+    std::string name() const override { return "arg"; }
+    unsigned min_tokens() const override { return 1; }
+    unsigned max_tokens() const override { return 1; }
+    bool is_composing() const override { return false; }
+    void parse(std::any& value_store, const std::vector<std::string>& new_tokens,
+               bool) const override {
+        value_store = new_tokens.empty() ? std::string() : new_tokens.front();
+    }
+    bool apply_default(std::any& value_store) const override {
+        m_log->push_back(m_label);
+        if (!m_has_default) {
+            return false;
+        }
+        value_store = m_label;
+        return true;
+    }
+    void notify(const std::any&) const override {}
+
+private:
+    std::string m_label;
+    bool m_has_default;
+    std::vector<std::string>* m_log;
+};
+
+// Descriptions from a handful of options to a few hundred, with repeated names, short-only
+// options and wildcards, against maps that already hold client entries: every option whose key
+// has no entry, counting the defaults given earlier in the same pass, gets apply_default once,
+// in declaration order.
+TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t size = round < 20 ? static_cast<std::size_t>(round) : random() % 300;
+        std::vector<std::string> log;
+        po::options_description desc;
+        std::vector<std::pair<std::string, bool>> declared;  // key ("" for none), has default
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned kind = random() % 10;
+            const std::string number = std::to_string(random() % (size + 1));
+            std::string declaration = "o" + number;
+            std::string key = declaration;
+            if (kind == 0) {
+                declaration = ",";
+                declaration += static_cast<char>('a' + random() % 20);
+                key = "-" + declaration.substr(1);
+            } else if (kind == 1) {
+                declaration += ".*";
+                key.clear();
+            } else if (kind == 2) {
+                declaration += ",x";
+            }
+            const bool has_default = random() % 2 == 0;
+            const std::string label = std::to_string(i);
+            desc.add(std::make_shared<po::option_description>(
+                declaration.c_str(), new logging_semantic(label, has_default, &log)));
+            declared.emplace_back(key, has_default);
+        }
+
+        po::variables_map vm;
+        std::set<std::string> present;
+        const std::size_t client_entries = random() % (round % 3 == 0 ? 2000 : 20);
+        for (std::size_t i = 0; i < client_entries; ++i) {
+            const std::string key = "o" + std::to_string(random() % (2 * size + 1));
+            vm.insert({key, po::variable_value(std::any(0), false)});
+            present.insert(key);
+        }
+        // Records only for names declared once, which store finds without ambiguity.
+        std::map<std::string, int> declarations_of;
+        for (const auto& option : declared) {
+            ++declarations_of[option.first];
+        }
+        std::vector<po::option> records;
+        for (std::size_t i = 0; i < size / 4; ++i) {
+            const std::string& key = declared[random() % size].first;
+            if (!key.empty() && declarations_of[key] == 1 && present.count(key) == 0) {
+                records.push_back(record(key, {"v"}));
+                present.insert(key);
+            }
+        }
+
+        std::vector<std::string> expected;
+        std::map<std::string, std::string> defaults;
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto& [key, has_default] = declared[i];
+            if (key.empty() || present.count(key) != 0) {
+                continue;
+            }
+            expected.push_back(std::to_string(i));
+            if (has_default) {
+                present.insert(key);
+                defaults[key] = std::to_string(i);
+            }
+        }
+
+        po::store(bundle(desc, records), vm);
+        EXPECT_EQ(log, expected);
+        for (const auto& [key, label] : defaults) {
+            ASSERT_EQ(vm.count(key), 1u) << key;
+            EXPECT_TRUE(vm[key].defaulted()) << key;
+            EXPECT_EQ(vm[key].as<std::string>(), label) << key;
+        }
+        EXPECT_EQ(vm.size(), present.size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Many store calls into one map, each with a random set of names: a non-composing option keeps
+// the value of the first call that gave it, a composing one collects every call's tokens.
+TEST(StoreSources, FirstCallWinsAcrossManyCalls) {
+    std::mt19937 random(11);
+    constexpr int names = 40;
+    po::options_description desc;
+    for (int i = 0; i < names; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        if (i % 4 == 0) {
+            desc.add_options()(name.c_str(),
+                               (new po::typed_value<std::vector<std::string>>(nullptr))->composing());
+        } else {
+            desc.add_options()(name.c_str(), new po::typed_value<std::string>(nullptr));
+        }
+    }
+    po::variables_map vm;
+    std::map<std::string, std::string> first_value;
+    std::map<std::string, std::vector<std::string>> collected;
+    for (int call = 0; call < 30; ++call) {
+        std::vector<po::option> records;
+        for (int i = 0; i < names; ++i) {
+            if (random() % 5 != 0) {
+                continue;
+            }
+            const std::string name = "n" + std::to_string(i);
+            const std::string value = std::to_string(call);
+            records.push_back(record(name, {value}));
+            if (i % 4 == 0) {
+                collected[name].push_back(value);
+            } else {
+                first_value.emplace(name, value);
+            }
+        }
+        std::shuffle(records.begin(), records.end(), random);
+        po::store(bundle(desc, records), vm);
+    }
+    for (const auto& [name, value] : first_value) {
+        EXPECT_EQ(vm[name].as<std::string>(), value) << name;
+    }
+    for (const auto& [name, values] : collected) {
+        EXPECT_EQ(vm[name].as<std::vector<std::string>>(), values) << name;
+    }
+    EXPECT_EQ(vm.size(), first_value.size() + collected.size());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace quill::argot {
 
 namespace detail {
 struct option_index;
+struct option_access;
 }  // namespace detail
 
 // option_description: one declared option. The declaration name is "long", "long,s" or ",s";
@@ -55,6 +56,7 @@ public:
 
 private:
     friend struct detail::option_index;
+    friend struct detail::option_access;
 
     option_description& set_name(const char* name);
 
@@ -63,6 +65,22 @@ private:
     std::string m_description;
     std::shared_ptr<const value_semantic> m_value_semantic;
 };
+
+namespace detail {
+
+// option_access: the library's own reading of an option's value semantic, without the copy
+// of the shared pointer that semantic() makes. Internal.
+struct option_access {
+    static const value_semantic& semantic(const option_description& option) {
+        return *option.m_value_semantic;
+    }
+    static const std::shared_ptr<const value_semantic>& shared_semantic(
+        const option_description& option) {
+        return option.m_value_semantic;
+    }
+};
+
+}  // namespace detail
 
 class options_description;
 

@@ -10,8 +10,8 @@
 #include <any>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace quill::argot {
 
@@ -104,7 +104,8 @@ public:
 private:
     const variable_value& get(const std::string& name) const override;
 
-    std::set<std::string> m_final;
+    // The names that store() no longer sets: sorted, each once.
+    std::vector<std::string> m_final;
 
     friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
 };

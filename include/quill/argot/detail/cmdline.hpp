@@ -25,7 +25,7 @@ namespace quill::argot::detail {
 // cmdline: construct it from the arguments, configure it, set the options description, then
 // call run() once. The descriptions are pointed at, not copied: they must outlive run().
 class QUILL_ARGOT_API cmdline {
-  public:
+public:
     // additional_parser: maps one argument to (name, value); an empty name declines it.
     using additional_parser =
         std::function<std::pair<std::string, std::string>(const std::string&)>;
@@ -63,20 +63,22 @@ class QUILL_ARGOT_API cmdline {
     // a later run. Without an options description it stops the program with a diagnostic.
     std::vector<option> run();
 
-  private:
+private:
     class argument_range;
-    using recognizer = std::vector<option> (cmdline::*)(argument_range&) const;
+    // recognizer: appends to `records` the records it makes of what it consumes from the
+    // front of `args`; it leaves both alone when it does not recognize the next argument.
+    using recognizer = void (cmdline::*)(argument_range& args, std::vector<option>& records) const;
 
     void init(std::vector<std::string> xargs);
     void check_style(int style) const;
 
-    std::vector<option> call_extra_style_parser(argument_range& args) const;
-    std::vector<option> handle_additional_parser(argument_range& args) const;
-    std::vector<option> parse_long_option(argument_range& args) const;
-    std::vector<option> parse_disguised_long_option(argument_range& args) const;
-    std::vector<option> parse_short_option(argument_range& args) const;
-    std::vector<option> parse_dos_option(argument_range& args) const;
-    std::vector<option> parse_terminator(argument_range& args) const;
+    void call_extra_style_parser(argument_range& args, std::vector<option>& records) const;
+    void handle_additional_parser(argument_range& args, std::vector<option>& records) const;
+    void parse_long_option(argument_range& args, std::vector<option>& records) const;
+    void parse_disguised_long_option(argument_range& args, std::vector<option>& records) const;
+    void parse_short_option(argument_range& args, std::vector<option>& records) const;
+    void parse_dos_option(argument_range& args, std::vector<option>& records) const;
+    void parse_terminator(argument_range& args, std::vector<option>& records) const;
     void finish_option(option& opt, argument_range& other_tokens) const;
 
     bool has_style(int flags) const { return (m_style & flags) == flags; }

@@ -7,16 +7,14 @@
 #ifndef QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
 #define QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
 
-#include <quill/argot/detail/convert.hpp>
 #include <quill/argot/eof_iterator.hpp>
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
-#include <istream>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
-#include <type_traits>
 
 namespace quill::argot::detail {
 
@@ -34,7 +32,7 @@ struct null_deleter {
 // trimmed line ("no value given", "unrecognized line") for a malformed line.
 class QUILL_ARGOT_API common_config_file_iterator
     : public eof_iterator<common_config_file_iterator, basic_option<char>> {
-  public:
+public:
     // common_config_file_iterator: an end iterator with no allowed names.
     common_config_file_iterator();
     // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
@@ -52,19 +50,27 @@ class QUILL_ARGOT_API common_config_file_iterator
     // error propagates.
     void get();
 
-  protected:
+protected:
     // getline: the next line in internal narrow form, or false when there is none. The base
     // has no input.
     virtual bool getline(std::string& line);
 
-  private:
+private:
     void add_option(const char* name);
     bool allowed_option(const std::string& s) const;
 
     std::set<std::string> allowed_options;
     std::set<std::string> allowed_prefixes;
     std::string m_prefix;
+    // The line being read, kept so that its storage serves every line.
+    std::string m_line;
 };
+
+// read_line: the next line of `is` in internal narrow form (a wide line as UTF-8), or false
+// when there is none. Raises std::logic_error("character conversion failed") for a wide line
+// that is not convertible.
+QUILL_ARGOT_API bool read_line(std::istream& is, std::string& line);
+QUILL_ARGOT_API bool read_line(std::wistream& is, std::string& line);
 
 // basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
 // its copies (they share the read position) and never closes. The stream must outlive every
@@ -73,7 +79,7 @@ class QUILL_ARGOT_API common_config_file_iterator
 // std::logic_error("character conversion failed").
 template <class Char>
 class basic_config_file_iterator : public common_config_file_iterator {
-  public:
+public:
     basic_config_file_iterator() = default;
 
     basic_config_file_iterator(std::basic_istream<Char>& stream,
@@ -94,19 +100,8 @@ class basic_config_file_iterator : public common_config_file_iterator {
         return previous;
     }
 
-  private:
-    bool getline(std::string& line) override {
-        if constexpr (std::is_same_v<Char, char>) {
-            return static_cast<bool>(std::getline(*is, line));
-        } else {
-            std::basic_string<Char> stream_line;
-            if (!std::getline(*is, stream_line)) {
-                return false;
-            }
-            line = to_internal(stream_line);
-            return true;
-        }
-    }
+private:
+    bool getline(std::string& line) override { return read_line(*is, line); }
 
     std::shared_ptr<std::basic_istream<Char>> is;
 };

@@ -9,9 +9,8 @@
 
 #include <quill/argot/value_semantic.hpp>
 
-#include <charconv>
-#include <sstream>
-#include <system_error>
+#include <cstddef>
+#include <iosfwd>
 #include <type_traits>
 #include <utility>
 
@@ -22,8 +21,72 @@ namespace detail {
 template <class T, class = void>
 struct is_ostreamable : std::false_type {};
 template <class T>
-struct is_ostreamable<T, std::void_t<decltype(std::declval<std::ostream&>()
-                                              << std::declval<const T&>())>> : std::true_type {};
+struct is_ostreamable<
+    T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+    : std::true_type {};
+
+// The string streams live in the library, behind these functions, so that a client's
+// translation unit does not compile them.
+
+// format_default: exactly what a std::ostringstream with default formatting writes for `v`
+// of this very type (bool as "1" / "0", characters as themselves).
+QUILL_ARGOT_API std::string format_default(bool v);
+QUILL_ARGOT_API std::string format_default(char v);
+QUILL_ARGOT_API std::string format_default(signed char v);
+QUILL_ARGOT_API std::string format_default(unsigned char v);
+QUILL_ARGOT_API std::string format_default(short v);
+QUILL_ARGOT_API std::string format_default(unsigned short v);
+QUILL_ARGOT_API std::string format_default(int v);
+QUILL_ARGOT_API std::string format_default(unsigned v);
+QUILL_ARGOT_API std::string format_default(long v);
+QUILL_ARGOT_API std::string format_default(unsigned long v);
+QUILL_ARGOT_API std::string format_default(long long v);
+QUILL_ARGOT_API std::string format_default(unsigned long long v);
+QUILL_ARGOT_API std::string format_default(float v);
+QUILL_ARGOT_API std::string format_default(double v);
+QUILL_ARGOT_API std::string format_default(long double v);
+
+// format_streamed: what `write` writes for the value at `value` to a std::ostringstream.
+QUILL_ARGOT_API std::string format_streamed(const void* value,
+                                            void (*write)(std::ostream&, const void*));
+
+// read_streamed: reads the value at `value` with `read` from a string stream over `token`;
+// true when the stream did not fail and `read` consumed the whole token.
+QUILL_ARGOT_API bool read_streamed(const std::string& token, void* value,
+                                   void (*read)(std::istream&, void*));
+QUILL_ARGOT_API bool read_streamed(const std::wstring& token, void* value,
+                                   void (*read)(std::wistream&, void*));
+
+template <class T>
+void write_value(std::ostream& os, const void* value) {
+    os << *static_cast<const T*>(value);
+}
+
+template <class T, class Char>
+void read_value(std::basic_istream<Char>& is, void* value) {
+    is >> *static_cast<T*>(value);
+}
+
+template <class T>
+constexpr bool has_format_default =
+    std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+    std::is_same_v<T, unsigned char> || std::is_same_v<T, short> ||
+    std::is_same_v<T, unsigned short> || std::is_same_v<T, int> || std::is_same_v<T, unsigned> ||
+    std::is_same_v<T, long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+    std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double> || std::is_same_v<T, long double>;
+
+// default_text: `v` as a std::ostringstream writes it.
+template <class T>
+std::string default_text(const T& v) {
+    if constexpr (has_format_default<T>) {
+        return format_default(v);
+    } else {
+        static_assert(is_ostreamable<T>::value,
+                      "this type cannot be written to a stream: use default_value(v, text)");
+        return format_streamed(&v, &write_value<T>);
+    }
+}
 
 // Narrows a token whose characters are all 7-bit ASCII; false for any other character, which
 // no number can contain.
@@ -40,21 +103,46 @@ bool narrow_ascii(const std::basic_string<Char>& token, std::string& out) {
     return true;
 }
 
+// read_number: whether std::from_chars reads all of [first, last) as a value of this type
+// in range, which it then stores in `result`. Compiled in the library, for every arithmetic
+// type that from_chars reads.
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, char& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, signed char& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned char& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, short& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned short& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, int& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, long& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned long& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, long long& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned long long& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, float& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, double& result);
+QUILL_ARGOT_API bool read_number(const char* first, const char* last, long double& result);
+
 // Converts one token to an arithmetic T with std::from_chars: the whole token must be consumed,
 // the value must be in range and a minus sign is refused for unsigned types.
 template <class T, class Char>
 T parse_arithmetic(const std::basic_string<Char>& token) {
-    std::string text;
+    // A narrow token is read in place: a character outside 7-bit ASCII is never part of a
+    // number, so from_chars stops before it just as the narrowing would have refused it.
+    std::string narrowed;
+    const std::string* text = nullptr;
+    if constexpr (std::is_same_v<Char, char>) {
+        text = &token;
+    } else if (narrow_ascii(token, narrowed)) {
+        text = &narrowed;
+    }
     T result{};
-    bool ok = narrow_ascii(token, text) && !text.empty();
-    if (ok && std::is_unsigned_v<T> && text.front() == '-') {
+    bool ok = text != nullptr && !text->empty();
+    if (ok && std::is_unsigned_v<T> && text->front() == '-') {
         ok = false;
     }
     if (ok) {
-        const char* first = text.data();
-        const char* last = first + text.size();
-        auto [end, ec] = std::from_chars(first, last, result);
-        ok = ec == std::errc() && end == last;
+        const char* first = text->data();
+        const char* last = first + text->size();
+        ok = read_number(first, last, result);
     }
     if (!ok) {
         throw invalid_option_value(token);
@@ -65,13 +153,17 @@ T parse_arithmetic(const std::basic_string<Char>& token) {
 // Converts one token to T with operator>>, which must consume the whole token.
 template <class T, class Char>
 T parse_streamed(const std::basic_string<Char>& token) {
-    std::basic_istringstream<Char> is(token);
     T result{};
-    if (!(is >> result) || is.peek() != std::char_traits<Char>::eof()) {
+    if (!read_streamed(token, &result, &read_value<T, Char>)) {
         throw invalid_option_value(token);
     }
     return result;
 }
+
+// unquoted: a string token as validate for strings stores it, with one pair of enclosing
+// quotes (' or ") removed.
+QUILL_ARGOT_API std::string unquoted(const std::string& token);
+QUILL_ARGOT_API std::wstring unquoted(const std::wstring& token);
 
 template <class T, class Char>
 T parse_one(const std::basic_string<Char>& token) {
@@ -105,24 +197,46 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::
     if (values == nullptr) {
         throw multiple_occurrences("multiple_occurrences");
     }
-    std::vector<T> converted;
-    converted.reserve(xs.size());
-    for (const std::basic_string<Char>& token : xs) {
-        std::any one;
-        validate(one, std::vector<std::basic_string<Char>>{token}, static_cast<T*>(nullptr), 0);
-        converted.push_back(std::any_cast<T&&>(std::move(one)));
+    constexpr bool arithmetic = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+    constexpr bool is_string = std::is_same_v<T, std::basic_string<Char>>;
+    if constexpr (arithmetic || is_string) {
+        // What validate for T does with one token (no other overload can be chosen for these
+        // types), without a list and a std::any for each; a refused token takes the ones of
+        // this occurrence out again.
+        const std::size_t old_size = values->size();
+        try {
+            for (const std::basic_string<Char>& token : xs) {
+                if constexpr (arithmetic) {
+                    values->push_back(detail::parse_arithmetic<T>(token));
+                } else {
+                    values->push_back(detail::unquoted(token));
+                }
+            }
+        } catch (...) {
+            values->erase(values->begin() + static_cast<std::ptrdiff_t>(old_size), values->end());
+            throw;
+        }
+    } else {
+        std::vector<T> converted;
+        converted.reserve(xs.size());
+        // Each token goes to the validate overload for T on its own, in a one-token list
+        // passed as the temporary it used to be; the list is reused unless an overload took
+        // it over.
+        std::vector<std::basic_string<Char>> single;
+        for (const std::basic_string<Char>& token : xs) {
+            single.assign(1, token);
+            std::any one;
+            validate(one, std::move(single), static_cast<T*>(nullptr), 0);
+            converted.push_back(std::any_cast<T&&>(std::move(one)));
+        }
+        values->insert(values->end(), std::make_move_iterator(converted.begin()),
+                       std::make_move_iterator(converted.end()));
     }
-    values->insert(values->end(), std::make_move_iterator(converted.begin()),
-                   std::make_move_iterator(converted.end()));
 }
 
 template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::default_value(const T& v) {
-    static_assert(detail::is_ostreamable<T>::value,
-                  "this type cannot be written to a stream: use default_value(v, text)");
-    std::ostringstream text;
-    text << v;
-    return default_value(v, text.str());
+    return default_value(v, detail::default_text(v));
 }
 
 template <class T, class Char>
@@ -212,6 +326,46 @@ void typed_value<T, Char>::xparse(std::any& value_store,
                                   const std::vector<std::basic_string<Char>>& new_tokens) const {
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
 }
+
+// The instantiations that most programs declare are compiled once, into the library.
+extern template class QUILL_ARGOT_API typed_value<bool>;
+extern template class QUILL_ARGOT_API typed_value<int>;
+extern template class QUILL_ARGOT_API typed_value<unsigned>;
+extern template class QUILL_ARGOT_API typed_value<long>;
+extern template class QUILL_ARGOT_API typed_value<long long>;
+extern template class QUILL_ARGOT_API typed_value<double>;
+extern template class QUILL_ARGOT_API typed_value<std::string>;
+
+// Of the types that cannot be written to a narrow stream, whose default_value(v) must stay
+// refused at compile time, only the virtual functions.
+extern template QUILL_ARGOT_API std::string typed_value<std::vector<std::string>>::name() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::vector<std::string>>::min_tokens() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::vector<std::string>>::max_tokens() const;
+extern template QUILL_ARGOT_API bool typed_value<std::vector<std::string>>::is_composing() const;
+extern template QUILL_ARGOT_API bool typed_value<std::vector<std::string>>::apply_default(
+    std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::vector<std::string>>::notify(
+    const std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::vector<std::string>>::xparse(
+    std::any&, const std::vector<std::string>&) const;
+extern template QUILL_ARGOT_API std::string typed_value<std::vector<int>>::name() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::vector<int>>::min_tokens() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::vector<int>>::max_tokens() const;
+extern template QUILL_ARGOT_API bool typed_value<std::vector<int>>::is_composing() const;
+extern template QUILL_ARGOT_API bool typed_value<std::vector<int>>::apply_default(std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::vector<int>>::notify(const std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::vector<int>>::xparse(
+    std::any&, const std::vector<std::string>&) const;
+extern template QUILL_ARGOT_API std::string typed_value<std::wstring, wchar_t>::name() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::wstring, wchar_t>::min_tokens() const;
+extern template QUILL_ARGOT_API unsigned typed_value<std::wstring, wchar_t>::max_tokens() const;
+extern template QUILL_ARGOT_API bool typed_value<std::wstring, wchar_t>::is_composing() const;
+extern template QUILL_ARGOT_API bool typed_value<std::wstring, wchar_t>::apply_default(
+    std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::wstring, wchar_t>::notify(
+    const std::any&) const;
+extern template QUILL_ARGOT_API void typed_value<std::wstring, wchar_t>::xparse(
+    std::any&, const std::vector<std::wstring>&) const;
 
 }  // namespace quill::argot
 
