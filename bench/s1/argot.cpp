@@ -2,7 +2,10 @@
 // and notify.
 #include "s1.hpp"
 
-#include <quill/argot.hpp>
+#include <quill/argot/detail/cmdline.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/variables_map.hpp>
 
 namespace {
 
