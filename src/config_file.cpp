@@ -8,14 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quill::argot {
-
-invalid_syntax::invalid_syntax(const std::string& xtokens, const std::string& xmsg)
-    : error(xmsg + " in '" + xtokens + "'"), tokens(xtokens), msg(xmsg) {}
-
-invalid_syntax::~invalid_syntax() = default;
-
-namespace detail {
+namespace quill::argot::detail {
 
 namespace {
 
@@ -154,6 +147,4 @@ void common_config_file_iterator::get() {
     found_eof();
 }
 
-}  // namespace detail
-
-}  // namespace quill::argot
+}  // namespace quill::argot::detail

@@ -12,17 +12,6 @@
 
 namespace quill::argot {
 
-error::error(const std::string& what) : std::logic_error(what) {}
-error::~error() = default;
-
-unknown_option::unknown_option(const std::string& name) : error("unknown option " + name) {}
-unknown_option::~unknown_option() = default;
-
-ambiguous_option::ambiguous_option(const std::string& name,
-                                   const std::vector<std::string>& xalternatives)
-    : error("ambiguous option " + name), alternatives(xalternatives) {}
-ambiguous_option::~ambiguous_option() = default;
-
 option_description::option_description() = default;
 
 option_description::option_description(const char* name, const value_semantic* s)

@@ -13,52 +13,6 @@ namespace quill::argot {
 
 std::string arg("arg");
 
-multiple_values::multiple_values(const std::string& what) : error(what) {}
-multiple_values::~multiple_values() = default;
-
-multiple_occurrences::multiple_occurrences(const std::string& what) : error(what) {}
-multiple_occurrences::~multiple_occurrences() = default;
-
-validation_error::validation_error(const std::string& what) : error(what) {}
-validation_error::~validation_error() = default;
-
-void validation_error::set_option_name(const std::string& option_name) {
-    m_option_name = option_name;
-}
-
-const char* validation_error::what() const noexcept {
-    if (m_option_name.empty()) {
-        return std::logic_error::what();
-    }
-    try {
-        m_message = "in option '" + m_option_name + "': " + std::logic_error::what();
-    } catch (...) {
-        return std::logic_error::what();
-    }
-    return m_message.c_str();
-}
-
-namespace {
-
-// A wide value shown in an error text, in the local encoding when it can be.
-std::string convert_value(const std::wstring& s) {
-    try {
-        return to_local_8_bit(s);
-    } catch (const std::exception&) {
-        return "<unrepresentable unicode string>";
-    }
-}
-
-}  // namespace
-
-invalid_option_value::invalid_option_value(const std::string& value)
-    : validation_error("invalid option value '" + value + "'") {}
-
-invalid_option_value::invalid_option_value(const std::wstring& value)
-    : validation_error("invalid option value '" + convert_value(value) + "'") {}
-
-invalid_option_value::~invalid_option_value() = default;
-
 value_semantic::~value_semantic() = default;
 
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;

@@ -1,0 +1,100 @@
+#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/errors.hpp>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace quill::argot {
+
+error::error(const std::string& what) : std::logic_error(what) {}
+error::~error() = default;
+
+invalid_syntax::invalid_syntax(const std::string& tokens, const std::string& message)
+    : error(message + " in '" + tokens + "'"), tokens(tokens), msg(message) {}
+invalid_syntax::~invalid_syntax() = default;
+
+invalid_command_line_syntax::invalid_command_line_syntax(const std::string& tokens, kind_t kind)
+    : invalid_syntax(tokens, error_message(kind)), m_kind(kind) {}
+invalid_command_line_syntax::~invalid_command_line_syntax() = default;
+
+std::string invalid_command_line_syntax::error_message(kind_t kind) {
+    switch (kind) {
+        case long_not_allowed:
+            return "long options are not allowed";
+        case long_adjacent_not_allowed:
+            return "parameters adjacent to long options not allowed";
+        case short_adjacent_not_allowed:
+            return "parameters adjust to short options are not allowed";
+        case empty_adjacent_parameter:
+            return "adjacent parameter is empty";
+        case missing_parameter:
+            return "required parameter is missing";
+        case extra_parameter:
+            return "extra parameter";
+    }
+    return "unknown error";
+}
+
+unknown_option::unknown_option(const std::string& name) : error("unknown option " + name) {}
+unknown_option::~unknown_option() = default;
+
+ambiguous_option::ambiguous_option(const std::string& name,
+                                   const std::vector<std::string>& alternatives)
+    : error("ambiguous option " + name), alternatives(alternatives) {}
+ambiguous_option::~ambiguous_option() = default;
+
+multiple_values::multiple_values(const std::string& what) : error(what) {}
+multiple_values::~multiple_values() = default;
+
+multiple_occurrences::multiple_occurrences(const std::string& what) : error(what) {}
+multiple_occurrences::~multiple_occurrences() = default;
+
+validation_error::validation_error(const std::string& what) : error(what) {}
+validation_error::~validation_error() = default;
+
+void validation_error::set_option_name(const std::string& option_name) {
+    m_option_name = option_name;
+}
+
+const char* validation_error::what() const noexcept {
+    if (m_option_name.empty()) {
+        return std::logic_error::what();
+    }
+    try {
+        m_message = "in option '" + m_option_name + "': " + std::logic_error::what();
+    } catch (...) {
+        return std::logic_error::what();
+    }
+    return m_message.c_str();
+}
+
+namespace {
+
+// A wide value shown in an error text, in the local encoding when it can be.
+std::string convert_value(const std::wstring& s) {
+    try {
+        return to_local_8_bit(s);
+    } catch (const std::exception&) {
+        return "<unrepresentable unicode string>";
+    }
+}
+
+}  // namespace
+
+invalid_option_value::invalid_option_value(const std::string& value)
+    : validation_error("invalid option value '" + value + "'") {}
+
+invalid_option_value::invalid_option_value(const std::wstring& value)
+    : validation_error("invalid option value '" + convert_value(value) + "'") {}
+
+invalid_option_value::~invalid_option_value() = default;
+
+too_many_positional_options_error::too_many_positional_options_error(const std::string& what)
+    : error(what) {}
+too_many_positional_options_error::~too_many_positional_options_error() = default;
+
+invalid_command_line_style::invalid_command_line_style(const std::string& what) : error(what) {}
+invalid_command_line_style::~invalid_command_line_style() = default;
+
+}  // namespace quill::argot
