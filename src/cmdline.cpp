@@ -72,23 +72,23 @@ private:
     std::size_t& m_consumed;
 };
 
-cmdline::cmdline(const std::vector<std::string>& xargs) {
-    init(xargs);
+cmdline::cmdline(const std::vector<std::string>& args) {
+    init(args);
 }
 
 cmdline::cmdline(int argc, const char* const argv[]) {
-    std::vector<std::string> xargs;
+    std::vector<std::string> args;
     if (argv != nullptr && argc > 1) {
-        xargs.reserve(static_cast<std::size_t>(argc - 1));
+        args.reserve(static_cast<std::size_t>(argc - 1));
         for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-            xargs.emplace_back(argv[i]);
+            args.emplace_back(argv[i]);
         }
     }
-    init(std::move(xargs));
+    init(std::move(args));
 }
 
-void cmdline::init(std::vector<std::string> xargs) {
-    args = std::move(xargs);
+void cmdline::init(std::vector<std::string> args) {
+    m_args = std::move(args);
     m_consumed = 0;
     m_style = default_style;
     m_allow_unregistered = false;
@@ -144,88 +144,113 @@ std::vector<option> cmdline::run() {
         std::fputs("argot: cmdline::run: precondition failed: m_desc\n", stderr);
         std::abort();
     }
+    recognizer recognizers[max_recognizers];
+    const std::size_t count = pick_recognizers(recognizers);
+    std::vector<option> records = scan(recognizers, count);
+    number_positionals(records);
+    name_positionals(records);
+    return records;
+}
 
-    recognizer parsers[7];
-    std::size_t parser_count = 0;
+// pick_recognizers: the recognizers that the hooks and the style ask for, in the order they
+// are tried; returns how many.
+std::size_t cmdline::pick_recognizers(recognizer (&recognizers)[max_recognizers]) const {
+    std::size_t count = 0;
     if (m_style_parser) {
-        parsers[parser_count++] = &cmdline::call_extra_style_parser;
+        recognizers[count++] = &cmdline::call_extra_style_parser;
     }
     if (m_additional_parser) {
-        parsers[parser_count++] = &cmdline::handle_additional_parser;
+        recognizers[count++] = &cmdline::handle_additional_parser;
     }
     if (has_style(allow_long)) {
-        parsers[parser_count++] = &cmdline::parse_long_option;
+        recognizers[count++] = &cmdline::parse_long_option;
     }
     if (has_style(allow_long_disguise)) {
-        parsers[parser_count++] = &cmdline::parse_disguised_long_option;
+        recognizers[count++] = &cmdline::parse_disguised_long_option;
     }
     if (has_style(allow_short | allow_dash_for_short)) {
-        parsers[parser_count++] = &cmdline::parse_short_option;
+        recognizers[count++] = &cmdline::parse_short_option;
     }
     if (has_style(allow_short | allow_slash_for_short)) {
-        parsers[parser_count++] = &cmdline::parse_dos_option;
+        recognizers[count++] = &cmdline::parse_dos_option;
     }
-    parsers[parser_count++] = &cmdline::parse_terminator;
+    recognizers[count++] = &cmdline::parse_terminator;
+    return count;
+}
 
-    argument_range remaining(args, m_consumed);
-    // However run ends, `args` afterwards holds exactly the arguments not consumed.
+// scan: consumes the arguments, offering the front of the rest to each recognizer in turn;
+// an argument that none of them takes is a positional token.
+std::vector<option> cmdline::scan(const recognizer* recognizers, std::size_t count) {
+    argument_range remaining(m_args, m_consumed);
+    // However the scan ends, m_args afterwards holds exactly the arguments not consumed.
     struct compact_on_exit {
         argument_range& range;
         ~compact_on_exit() { range.as_vector(); }
     } const compaction{remaining};
 
-    std::vector<std::string> no_tokens;
-    std::size_t no_tokens_consumed = 0;
-    argument_range no_following_tokens(no_tokens, no_tokens_consumed);
-
-    std::vector<option> result;
-    result.reserve(remaining.size());
+    std::vector<option> records;
+    records.reserve(remaining.size());
     while (!remaining.empty()) {
-        bool ok = false;
-        for (std::size_t p = 0; p < parser_count; ++p) {
-            const std::size_t before = remaining.size();
-            const std::size_t first_new = result.size();
-            (this->*parsers[p])(remaining, result);
-            if (result.size() != first_new) {
-                // Only the last record of a recognizer may take the arguments that follow.
-                for (std::size_t i = first_new; i + 1 < result.size(); ++i) {
-                    finish_option(result[i], no_following_tokens);
-                }
-                finish_option(result.back(), remaining);
-            }
-            if (remaining.size() != before) {
-                ok = true;
-                break;
-            }
+        bool recognized = false;
+        for (std::size_t r = 0; r < count && !recognized; ++r) {
+            recognized = recognize(recognizers[r], remaining, records);
         }
-        if (!ok) {
-            option& positional = result.emplace_back();
+        if (!recognized) {
+            option& positional = records.emplace_back();
             positional.value.push_back(remaining.take_front());
         }
     }
+    return records;
+}
 
+// recognize: offers the front of `remaining` to the recognizer `which` and finishes the records it
+// makes; true when it consumed an argument.
+bool cmdline::recognize(recognizer which, argument_range& remaining,
+                        std::vector<option>& records) const {
+    const std::size_t before = remaining.size();
+    const std::size_t first_new = records.size();
+    (this->*which)(remaining, records);
+    if (records.size() != first_new) {
+        // Only the last record of a recognizer may take the arguments that follow.
+        std::vector<std::string> no_tokens;
+        std::size_t no_tokens_consumed = 0;
+        argument_range no_following_tokens(no_tokens, no_tokens_consumed);
+        for (std::size_t i = first_new; i + 1 < records.size(); ++i) {
+            finish_option(records[i], no_following_tokens);
+        }
+        finish_option(records.back(), remaining);
+    }
+    return remaining.size() != before;
+}
+
+// number_positionals: numbers the positional tokens from 0 in argument order.
+void cmdline::number_positionals(std::vector<option>& records) {
     int position_key = 0;
-    for (option& record : result) {
+    for (option& record : records) {
         if (record.string_key.empty()) {
             record.position_key = position_key++;
         }
     }
+}
 
-    if (m_positional != nullptr) {
-        const unsigned max_total = m_positional->max_total_count();
-        unsigned position = 0;
-        for (option& record : result) {
-            if (record.position_key == -1) {
-                continue;
-            }
-            if (position >= max_total) {
-                throw too_many_positional_options_error("too many positional options");
-            }
-            record.string_key = m_positional->name_for_position(position);
-            ++position;
-        }
+// name_positionals: gives each positional token the name that the positional description
+// has for its position.
+void cmdline::name_positionals(std::vector<option>& records) const {
+    if (m_positional == nullptr) {
+        return;
     }
-    return result;
+    const unsigned max_total = m_positional->max_total_count();
+    unsigned position = 0;
+    for (option& record : records) {
+        if (record.position_key == -1) {
+            continue;
+        }
+        if (position >= max_total) {
+            throw too_many_positional_options_error("too many positional options");
+        }
+        record.string_key = m_positional->name_for_position(position);
+        ++position;
+    }
 }
 
 void cmdline::call_extra_style_parser(argument_range& args, std::vector<option>& records) const {

@@ -2,6 +2,8 @@
 #include <quill/argot/detail/convert.hpp>
 #include <quill/argot/errors.hpp>
 
+#include "strings.hpp"
+
 #include <istream>
 #include <iterator>
 #include <stdexcept>
@@ -22,10 +24,6 @@ std::string_view trim_ws(std::string_view s) {
     }
     const std::string_view::size_type last = s.find_last_not_of(whitespace);
     return s.substr(first, last - first + 1);
-}
-
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/variables_map.hpp>
 
+#include "speedups.hpp"
+
 #include <algorithm>
 #include <any>
 #include <cstddef>
@@ -18,8 +20,8 @@ namespace quill::argot {
 
 abstract_variables_map::abstract_variables_map() : m_next(nullptr) {}
 
-abstract_variables_map::abstract_variables_map(const abstract_variables_map* xnext)
-    : m_next(xnext) {}
+abstract_variables_map::abstract_variables_map(const abstract_variables_map* next)
+    : m_next(next) {}
 
 abstract_variables_map::~abstract_variables_map() = default;
 
@@ -40,13 +42,13 @@ const variable_value& abstract_variables_map::operator[](const std::string& name
     return v;
 }
 
-void abstract_variables_map::next(abstract_variables_map* xnext) {
-    m_next = xnext;
+void abstract_variables_map::next(abstract_variables_map* next) {
+    m_next = next;
 }
 
 variables_map::variables_map() = default;
 
-variables_map::variables_map(const abstract_variables_map* xnext) : abstract_variables_map(xnext) {}
+variables_map::variables_map(const abstract_variables_map* next) : abstract_variables_map(next) {}
 
 variables_map::~variables_map() = default;
 
@@ -58,9 +60,9 @@ const variable_value& variables_map::get(const std::string& name) const {
 
 namespace {
 
-// key_filter: the keys of a map as one bit per hash of each key, so that most keys that the
-// map does not hold are told apart without a search of the map. An empty filter may contain
-// every key.
+// key_filter: the keys of a map as marks by hash, so that most keys that the map does not hold
+// are told apart without a search of the map. A filter not worth building may contain every
+// key.
 class key_filter {
 public:
     // A filter pays for its building once this many options look up their keys ...
@@ -68,105 +70,63 @@ public:
     // ... in a map of at most this many keys per option.
     static constexpr std::size_t keys_per_option = 4;
 
-    key_filter() = default;
-
-    explicit key_filter(const std::map<std::string, variable_value>& m) {
-        std::size_t bits = 64;
-        while (bits < 16 * m.size()) {
-            bits <<= 1;
-        }
-        m_words.assign(bits / 64, 0);
-        m_mask = bits - 1;
-        for (const auto& entry : m) {
-            add(entry.first);
-        }
-    }
-
-    // add: a key the map now holds too.
-    void add(const std::string& key) {
-        if (!m_words.empty()) {
-            const std::size_t bit = hash_of(key) & m_mask;
-            m_words[bit / 64] |= std::uint64_t(1) << (bit % 64);
-        }
-    }
-
-    bool may_contain(const std::string& key) const {
-        if (m_words.empty()) {
-            return true;
-        }
-        const std::size_t bit = hash_of(key) & m_mask;
-        return (m_words[bit / 64] >> (bit % 64) & 1) != 0;
-    }
-
-private:
-    // FNV-1a, then a multiplication that spreads it over the low bits.
-    static std::size_t hash_of(const std::string& key) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : key) {
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        h *= 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-
-    std::vector<std::uint64_t> m_words;
-    std::size_t m_mask = 0;
-};
-
-// key_pointer_set: a set of pointers to map keys, as a hash table (open addressing, linear
-// probing, at most half full).
-class key_pointer_set {
-public:
-    explicit key_pointer_set(const std::vector<const std::string*>& keys) {
-        std::size_t size = 16;
-        while (size < 2 * keys.size()) {
-            size <<= 1;
-        }
-        m_slots.assign(size, nullptr);
-        for (const std::string* key : keys) {
-            const std::string*& slot = m_slots[slot_of(key)];
-            if (slot == nullptr) {
-                slot = key;
-                ++m_size;
+    key_filter(const std::map<std::string, variable_value>& m, std::size_t lookups) {
+        if (lookups >= worth_from && m.size() <= keys_per_option * lookups) {
+            m_marks = detail::hash_marks(16 * m.size());
+            for (const auto& entry : m) {
+                add(entry.first);
             }
         }
     }
 
-    std::size_t size() const { return m_size; }
+    // add: a key the map now holds too.
+    void add(const std::string& key) { m_marks.mark(detail::hash_of(key)); }
 
-    bool contains(const std::string* key) const { return m_slots[slot_of(key)] == key; }
-
-private:
-    // slot_of: where `key` is, or the free slot where it would go.
-    std::size_t slot_of(const std::string* key) const {
-        const std::size_t mask = m_slots.size() - 1;
-        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
-        std::size_t i = static_cast<std::size_t>(h >> 32) & mask;
-        while (m_slots[i] != nullptr && m_slots[i] != key) {
-            i = (i + 1) & mask;
-        }
-        return i;
+    bool may_contain(const std::string& key) const {
+        return m_marks.may_be_marked(detail::hash_of(key));
     }
 
-    std::vector<const std::string*> m_slots;
-    std::size_t m_size = 0;
+private:
+    detail::hash_marks m_marks;
 };
+
+// sorted_keys: the keys that `keys` point at, each once, in key order. They are put in order
+// by a walk of `m` when they are a good part of it, which saves comparing strings, and by a
+// sort otherwise. One entry has one key, so a repeated key is a repeated pointer.
+std::vector<std::string> sorted_keys(std::vector<const std::string*>& keys,
+                                     const std::map<std::string, variable_value>& m) {
+    std::vector<std::string> sorted;
+    if (keys.size() >= m.size() / 8) {
+        const detail::key_pointer_set wanted(keys);
+        sorted.reserve(wanted.size());
+        for (const auto& entry : m) {
+            if (wanted.contains(&entry.first)) {
+                sorted.push_back(entry.first);
+            }
+        }
+        return sorted;
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    sorted.reserve(keys.size());
+    for (const std::string* key : keys) {
+        sorted.push_back(*key);
+    }
+    return sorted;
+}
 
 }  // namespace
 
-void store(const parsed_options& options, variables_map& xm, bool utf8) {
-    if (options.description == nullptr) {
-        std::fputs("argot: store() called with parsed options that have no description\n", stderr);
-        std::abort();
-    }
+// store_records: lets each record's semantic parse its tokens into the entry of its key, and
+// returns the keys of the entries that the records make final. Those join m_final only once
+// every record is stored, so that each occurrence within one call is stored.
+std::vector<const std::string*> variables_map::store_records(const parsed_options& options,
+                                                             bool utf8) {
     const options_description& desc = *options.description;
-    std::map<std::string, variable_value>& m = xm;
-
-    // The names this call makes final, as the keys of their entries (which stay in place:
-    // nothing is erased here); they join m_final only once every record is stored, so that
-    // each occurrence within the call is stored.
-    std::vector<const std::string*> new_final;
-    new_final.reserve(options.options.size());
+    std::map<std::string, variable_value>& m = *this;
+    std::vector<const std::string*> made_final;
+    made_final.reserve(options.options.size());
     // Records often come in key order (a sorted file, a section of one): while each entry
     // lands right after the previous record's, that place is offered as a hint, which saves
     // the search.
@@ -174,10 +134,10 @@ void store(const parsed_options& options, variables_map& xm, bool utf8) {
     bool hinting = false;
     for (const option& record : options.options) {
         const std::string& name = record.string_key;
-        if (name.empty() || std::binary_search(xm.m_final.begin(), xm.m_final.end(), name)) {
+        if (name.empty() || std::binary_search(m_final.begin(), m_final.end(), name)) {
             continue;
         }
-        const option_description& d = desc.find(name, false);
+        const option_description& declared = desc.find(name, false);
         const auto place = hinting ? m.try_emplace(hint, name) : m.try_emplace(name).first;
         hinting = std::next(place) == hint;
         hint = std::next(place);
@@ -186,7 +146,7 @@ void store(const parsed_options& options, variables_map& xm, bool utf8) {
             entry = variable_value();
         }
         const std::shared_ptr<const value_semantic>& semantic =
-            detail::option_access::shared_semantic(d);
+            detail::option_access::shared_semantic(declared);
         try {
             semantic->parse(entry.value(), record.value, utf8);
         } catch (validation_error& e) {
@@ -197,56 +157,42 @@ void store(const parsed_options& options, variables_map& xm, bool utf8) {
             entry.m_value_semantic = semantic;
         }
         if (!semantic->is_composing()) {
-            new_final.push_back(&place->first);
+            made_final.push_back(&place->first);
         }
     }
-    if (!new_final.empty()) {
-        // None of them is final yet. Everything that can fail is done before m_final is
-        // touched; the merge itself only moves strings into reserved room. The names are put
-        // in key order by a walk of the map when they are a good part of it, which saves
-        // comparing strings, and by a sort otherwise. One entry has one key, so a repeated
-        // name is a repeated pointer.
-        std::vector<std::string> added;
-        if (new_final.size() >= m.size() / 8) {
-            const key_pointer_set made_final(new_final);
-            added.reserve(made_final.size());
-            for (const auto& entry : m) {
-                if (made_final.contains(&entry.first)) {
-                    added.push_back(entry.first);
-                }
-            }
-        } else {
-            std::sort(new_final.begin(), new_final.end(),
-                      [](const std::string* a, const std::string* b) { return *a < *b; });
-            new_final.erase(std::unique(new_final.begin(), new_final.end()), new_final.end());
-            added.reserve(new_final.size());
-            for (const std::string* name : new_final) {
-                added.push_back(*name);
-            }
-        }
-        if (xm.m_final.empty()) {
-            xm.m_final = std::move(added);
-        } else {
-            std::vector<std::string> merged;
-            merged.reserve(xm.m_final.size() + added.size());
-            std::merge(std::make_move_iterator(xm.m_final.begin()),
-                       std::make_move_iterator(xm.m_final.end()),
-                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                       std::back_inserter(merged));
-            xm.m_final = std::move(merged);
-        }
-    }
+    return made_final;
+}
 
-    // Every declared option without an entry gets its default, in declaration order. With
-    // many options, a filter of the keys present spares most of them a search of the map.
+// merge_final: adds the keys that `made_final` points at, none of them final yet, to m_final.
+// Everything that can fail is done before m_final is touched; the merge itself only moves
+// strings into reserved room.
+void variables_map::merge_final(std::vector<const std::string*>& made_final) {
+    if (made_final.empty()) {
+        return;
+    }
+    std::vector<std::string> added = sorted_keys(made_final, *this);
+    if (m_final.empty()) {
+        m_final = std::move(added);
+        return;
+    }
+    std::vector<std::string> merged;
+    merged.reserve(m_final.size() + added.size());
+    std::merge(std::make_move_iterator(m_final.begin()), std::make_move_iterator(m_final.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged));
+    m_final = std::move(merged);
+}
+
+// fill_defaults: gives every declared option of `desc` without an entry its default, in
+// declaration order. With many options, a filter of the keys present spares most of them a
+// search of the map.
+void variables_map::fill_defaults(const options_description& desc) {
+    std::map<std::string, variable_value>& m = *this;
     const std::vector<std::shared_ptr<option_description>>& declared = desc.options();
-    key_filter present = declared.size() >= key_filter::worth_from &&
-                                 m.size() <= key_filter::keys_per_option * declared.size()
-                             ? key_filter(m)
-                             : key_filter();
+    key_filter present(m, declared.size());
     const std::string no_option_text;
-    for (const std::shared_ptr<option_description>& d : declared) {
-        const std::string& key = d->key(no_option_text);
+    for (const std::shared_ptr<option_description>& option : declared) {
+        const std::string& key = option->key(no_option_text);
         if (key.empty()) {
             continue;
         }
@@ -257,20 +203,30 @@ void store(const parsed_options& options, variables_map& xm, bool utf8) {
                 continue;
             }
         }
-        std::any def;
+        std::any value;
         const std::shared_ptr<const value_semantic>& semantic =
-            detail::option_access::shared_semantic(*d);
-        if (semantic->apply_default(def)) {
+            detail::option_access::shared_semantic(*option);
+        if (semantic->apply_default(value)) {
             if (at == m.end()) {
                 at = m.lower_bound(key);
             }
             variable_value& entry = m.emplace_hint(at, key, variable_value())->second;
             present.add(key);
-            entry.v = std::move(def);
+            entry.m_value = std::move(value);
             entry.m_defaulted = true;
             entry.m_value_semantic = semantic;
         }
     }
+}
+
+void store(const parsed_options& options, variables_map& m, bool utf8) {
+    if (options.description == nullptr) {
+        std::fputs("argot: store() called with parsed options that have no description\n", stderr);
+        std::abort();
+    }
+    std::vector<const std::string*> made_final = m.store_records(options, utf8);
+    m.merge_final(made_final);
+    m.fill_defaults(*options.description);
 }
 
 void store(const wparsed_options& options, variables_map& m) {

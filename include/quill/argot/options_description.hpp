@@ -16,7 +16,7 @@
 namespace quill::argot {
 
 namespace detail {
-struct option_index;
+class option_index;
 struct option_access;
 }  // namespace detail
 
@@ -55,7 +55,6 @@ public:
     std::string format_parameter() const;
 
 private:
-    friend struct detail::option_index;
     friend struct detail::option_access;
 
     option_description& set_name(const char* name);
@@ -69,7 +68,7 @@ private:
 namespace detail {
 
 // option_access: the library's own reading of an option's value semantic, without the copy
-// of the shared pointer that semantic() makes. Internal.
+// of the shared pointer that semantic() makes, and of its short name. Internal.
 struct option_access {
     static const value_semantic& semantic(const option_description& option) {
         return *option.m_value_semantic;
@@ -77,6 +76,9 @@ struct option_access {
     static const std::shared_ptr<const value_semantic>& shared_semantic(
         const option_description& option) {
         return option.m_value_semantic;
+    }
+    static const std::string& short_name(const option_description& option) {
+        return option.m_short_name;
     }
 };
 
@@ -98,7 +100,7 @@ public:
                                               const char* description);
 
 private:
-    options_description* owner;
+    options_description* m_owner;
 };
 
 // options_description: the declared options of a program, in declaration order, with a
@@ -150,8 +152,8 @@ private:
     std::string m_caption;
     unsigned m_line_length;
     std::vector<std::shared_ptr<option_description>> m_options;
-    std::vector<bool> belong_to_group;
-    std::vector<std::shared_ptr<options_description>> groups;
+    std::vector<bool> m_belong_to_group;
+    std::vector<std::shared_ptr<options_description>> m_groups;
     // Speeds up lookups in large containers; null while a plain scan is as fast. It gives
     // exactly the results of the scan in declaration order.
     std::unique_ptr<detail::option_index> m_index;

@@ -1,5 +1,5 @@
-// The parsed bundles that every parser returns (parsed_options, wparsed_options) and the
-// parsers of configuration streams and of the process environment. The command-line engine
+// The parsers of configuration streams and of the process environment; the bundles they return
+// (parsed_options, wparsed_options) come with <quill/argot/option.hpp>. The command-line engine
 // is quill::argot::detail::cmdline, in <quill/argot/detail/cmdline.hpp>.
 #ifndef QUILL_ARGOT_PARSERS_HPP
 #define QUILL_ARGOT_PARSERS_HPP
@@ -15,37 +15,6 @@
 namespace quill::argot {
 
 class options_description;
-
-// basic_parsed_options<Char>: the records of one parser run, with the description they were
-// parsed against (not owned: it must outlive the bundle).
-template <class Char>
-class basic_parsed_options;
-
-template <>
-class QUILL_ARGOT_API basic_parsed_options<char> {
-public:
-    explicit basic_parsed_options(const options_description* xdescription)
-        : description(xdescription) {}
-
-    std::vector<basic_option<char>> options;
-    const options_description* description;
-};
-
-// basic_parsed_options<wchar_t>: the records with their values decoded from UTF-8 to wide
-// strings; utf8_encoded_options keeps the narrow bundle, which store() reads. Building it from
-// a value that is not valid UTF-8 raises std::logic_error("character conversion failed").
-template <>
-class QUILL_ARGOT_API basic_parsed_options<wchar_t> {
-public:
-    explicit basic_parsed_options(const basic_parsed_options<char>& po);
-
-    std::vector<basic_option<wchar_t>> options;
-    const options_description* description;
-    basic_parsed_options<char> utf8_encoded_options;
-};
-
-using parsed_options = basic_parsed_options<char>;
-using wparsed_options = basic_parsed_options<wchar_t>;
 
 // parse_config_file: reads "name = value" lines, "[section]" headers and "#" comments from
 // `is`; option names are the long names of `desc` (wildcards included). Raises

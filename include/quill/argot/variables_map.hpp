@@ -5,7 +5,7 @@
 #define QUILL_ARGOT_VARIABLES_MAP_HPP
 
 #include <quill/argot/export.hpp>
-#include <quill/argot/parsers.hpp>
+#include <quill/argot/option.hpp>
 
 #include <any>
 #include <map>
@@ -15,6 +15,7 @@
 
 namespace quill::argot {
 
+class options_description;
 class value_semantic;
 class variables_map;
 
@@ -37,32 +38,32 @@ QUILL_ARGOT_API void notify(variables_map& m);
 class QUILL_ARGOT_API variable_value {
 public:
     variable_value() = default;
-    variable_value(const std::any& xv, bool xdefaulted) : v(xv), m_defaulted(xdefaulted) {}
+    variable_value(const std::any& value, bool defaulted) : m_value(value), m_defaulted(defaulted) {}
 
     // as: the value as a T; raises std::bad_any_cast when it holds no T.
     template <class T>
     const T& as() const {
-        return std::any_cast<const T&>(v);
+        return std::any_cast<const T&>(m_value);
     }
     template <class T>
     T& as() {
-        return std::any_cast<T&>(v);
+        return std::any_cast<T&>(m_value);
     }
 
     // empty: whether no value is held.
-    bool empty() const { return !v.has_value(); }
+    bool empty() const { return !m_value.has_value(); }
     // defaulted: whether the value is still a default that no source has replaced.
     bool defaulted() const { return m_defaulted; }
     // value: the held std::any.
-    const std::any& value() const { return v; }
-    std::any& value() { return v; }
+    const std::any& value() const { return m_value; }
+    std::any& value() { return m_value; }
 
 private:
-    std::any v;
+    std::any m_value;
     bool m_defaulted = false;
     std::shared_ptr<const value_semantic> m_value_semantic;
 
-    friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+    friend class variables_map;
     friend QUILL_ARGOT_API void notify(variables_map& m);
 };
 
@@ -103,6 +104,11 @@ public:
 
 private:
     const variable_value& get(const std::string& name) const override;
+
+    // The passes of store().
+    std::vector<const std::string*> store_records(const parsed_options& options, bool utf8);
+    void merge_final(std::vector<const std::string*>& made_final);
+    void fill_defaults(const options_description& desc);
 
     // The names that store() no longer sets: sorted, each once.
     std::vector<std::string> m_final;

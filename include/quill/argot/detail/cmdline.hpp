@@ -69,7 +69,9 @@ private:
     // front of `args`; it leaves both alone when it does not recognize the next argument.
     using recognizer = void (cmdline::*)(argument_range& args, std::vector<option>& records) const;
 
-    void init(std::vector<std::string> xargs);
+    static constexpr std::size_t max_recognizers = 7;
+
+    void init(std::vector<std::string> args);
     void check_style(int style) const;
 
     void call_extra_style_parser(argument_range& args, std::vector<option>& records) const;
@@ -81,10 +83,17 @@ private:
     void parse_terminator(argument_range& args, std::vector<option>& records) const;
     void finish_option(option& opt, argument_range& other_tokens) const;
 
+    std::size_t pick_recognizers(recognizer (&recognizers)[max_recognizers]) const;
+    std::vector<option> scan(const recognizer* recognizers, std::size_t count);
+    bool recognize(recognizer which, argument_range& remaining,
+                   std::vector<option>& records) const;
+    static void number_positionals(std::vector<option>& records);
+    void name_positionals(std::vector<option>& records) const;
+
     bool has_style(int flags) const { return (m_style & flags) == flags; }
 
-    // args holds the arguments; the first m_consumed of them are already consumed.
-    std::vector<std::string> args;
+    // m_args holds the arguments; the first m_consumed of them are already consumed.
+    std::vector<std::string> m_args;
     std::size_t m_consumed;
     command_line_style::style_t m_style;
     bool m_allow_unregistered;
