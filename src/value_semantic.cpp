@@ -226,6 +226,11 @@ bool global_locale_is_classic() {
 
 template <class T>
 std::string number_text(T v) {
+    // A stream writes every character type as the character itself, whatever the locale.
+    if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+                  std::is_same_v<T, unsigned char>) {
+        return std::string(1, static_cast<char>(v));
+    }
     if (!global_locale_is_classic()) {
         return streamed_text(v);
     }
@@ -263,95 +268,18 @@ bool read_whole_number(const char* first, const char* last, T& result) {
 
 }  // namespace
 
-bool detail::read_number(const char* first, const char* last, char& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, signed char& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, unsigned char& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, short& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, unsigned short& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, int& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, unsigned& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, long& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, unsigned long& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, long long& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, unsigned long long& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, float& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, double& result) {
-    return read_whole_number(first, last, result);
-}
-bool detail::read_number(const char* first, const char* last, long double& result) {
-    return read_whole_number(first, last, result);
-}
-
-// bool goes out as a number ("1" / "0"); a character as itself, whatever the locale.
+// bool goes out as a number ("1" / "0"), whatever the locale.
 std::string detail::format_default(bool v) {
     return number_text(v);
 }
-std::string detail::format_default(char v) {
-    return std::string(1, v);
-}
-std::string detail::format_default(signed char v) {
-    return std::string(1, static_cast<char>(v));
-}
-std::string detail::format_default(unsigned char v) {
-    return std::string(1, static_cast<char>(v));
-}
-std::string detail::format_default(short v) {
-    return number_text(v);
-}
-std::string detail::format_default(unsigned short v) {
-    return number_text(v);
-}
-std::string detail::format_default(int v) {
-    return number_text(v);
-}
-std::string detail::format_default(unsigned v) {
-    return number_text(v);
-}
-std::string detail::format_default(long v) {
-    return number_text(v);
-}
-std::string detail::format_default(unsigned long v) {
-    return number_text(v);
-}
-std::string detail::format_default(long long v) {
-    return number_text(v);
-}
-std::string detail::format_default(unsigned long long v) {
-    return number_text(v);
-}
-std::string detail::format_default(float v) {
-    return number_text(v);
-}
-std::string detail::format_default(double v) {
-    return number_text(v);
-}
-std::string detail::format_default(long double v) {
-    return number_text(v);
-}
+
+#define QUILL_ARGOT_DEFINE_NUMBER_TEXT(T)                                      \
+    std::string detail::format_default(T v) { return number_text(v); }         \
+    bool detail::read_number(const char* first, const char* last, T& result) { \
+        return read_whole_number(first, last, result);                         \
+    }
+QUILL_ARGOT_NUMBER_TYPES(QUILL_ARGOT_DEFINE_NUMBER_TEXT)
+#undef QUILL_ARGOT_DEFINE_NUMBER_TEXT
 
 std::string detail::format_streamed(const void* value, void (*write)(std::ostream&, const void*)) {
     std::ostringstream text;
@@ -388,39 +316,12 @@ void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*, i
 }
 
 // The instantiations declared extern in the header; their visibility comes from there.
-template class typed_value<bool>;
-template class typed_value<int>;
-template class typed_value<unsigned>;
-template class typed_value<long>;
-template class typed_value<long long>;
-template class typed_value<double>;
-template class typed_value<std::string>;
-
-// The lists and wide strings, whose default_value(v) stays refused at compile time: only
-// their virtual functions.
-template std::string typed_value<std::vector<std::string>>::name() const;
-template unsigned typed_value<std::vector<std::string>>::min_tokens() const;
-template unsigned typed_value<std::vector<std::string>>::max_tokens() const;
-template bool typed_value<std::vector<std::string>>::is_composing() const;
-template bool typed_value<std::vector<std::string>>::apply_default(std::any&) const;
-template void typed_value<std::vector<std::string>>::notify(const std::any&) const;
-template void typed_value<std::vector<std::string>>::xparse(std::any&,
-                                                            const std::vector<std::string>&) const;
-template std::string typed_value<std::vector<int>>::name() const;
-template unsigned typed_value<std::vector<int>>::min_tokens() const;
-template unsigned typed_value<std::vector<int>>::max_tokens() const;
-template bool typed_value<std::vector<int>>::is_composing() const;
-template bool typed_value<std::vector<int>>::apply_default(std::any&) const;
-template void typed_value<std::vector<int>>::notify(const std::any&) const;
-template void typed_value<std::vector<int>>::xparse(std::any&,
-                                                    const std::vector<std::string>&) const;
-template std::string typed_value<std::wstring, wchar_t>::name() const;
-template unsigned typed_value<std::wstring, wchar_t>::min_tokens() const;
-template unsigned typed_value<std::wstring, wchar_t>::max_tokens() const;
-template bool typed_value<std::wstring, wchar_t>::is_composing() const;
-template bool typed_value<std::wstring, wchar_t>::apply_default(std::any&) const;
-template void typed_value<std::wstring, wchar_t>::notify(const std::any&) const;
-template void typed_value<std::wstring, wchar_t>::xparse(std::any&,
-                                                         const std::vector<std::wstring>&) const;
+#define QUILL_ARGOT_INSTANTIATE_TYPED_VALUE(T) template class typed_value<T>;
+#define QUILL_ARGOT_INSTANTIATE_TYPED_VALUE_VIRTUALS(T, Char) \
+    QUILL_ARGOT_TYPED_VALUE_VIRTUALS(template, T, Char)
+QUILL_ARGOT_TYPED_VALUES(QUILL_ARGOT_INSTANTIATE_TYPED_VALUE)
+QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(QUILL_ARGOT_INSTANTIATE_TYPED_VALUE_VIRTUALS)
+#undef QUILL_ARGOT_INSTANTIATE_TYPED_VALUE
+#undef QUILL_ARGOT_INSTANTIATE_TYPED_VALUE_VIRTUALS
 
 }  // namespace quill::argot

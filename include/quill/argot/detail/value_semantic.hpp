@@ -28,23 +28,29 @@ struct is_ostreamable<
 // The string streams live in the library, behind these functions, so that a client's
 // translation unit does not compile them.
 
+// The arithmetic types that the library formats and reads itself, bool aside: the one list
+// that their declarations here and their definitions in the library are made from.
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                           \
+    X(char) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned)      \
+        X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double)         \
+            X(long double)
+
 // format_default: exactly what a std::ostringstream with default formatting writes for `v`
 // of this very type (bool as "1" / "0", characters as themselves).
+// read_number: whether std::from_chars reads all of [first, last) as a value of this type in
+// range, which it then stores in `result`.
+#define QUILL_ARGOT_DECLARE_NUMBER_TEXT(T)                                                    \
+    QUILL_ARGOT_API std::string format_default(T v);                                          \
+    QUILL_ARGOT_API bool read_number(const char* first, const char* last, T& result);         \
+    template <>                                                                               \
+    inline constexpr bool is_number_type<T> = true;
+
+template <class T>
+inline constexpr bool is_number_type = false;
+
 QUILL_ARGOT_API std::string format_default(bool v);
-QUILL_ARGOT_API std::string format_default(char v);
-QUILL_ARGOT_API std::string format_default(signed char v);
-QUILL_ARGOT_API std::string format_default(unsigned char v);
-QUILL_ARGOT_API std::string format_default(short v);
-QUILL_ARGOT_API std::string format_default(unsigned short v);
-QUILL_ARGOT_API std::string format_default(int v);
-QUILL_ARGOT_API std::string format_default(unsigned v);
-QUILL_ARGOT_API std::string format_default(long v);
-QUILL_ARGOT_API std::string format_default(unsigned long v);
-QUILL_ARGOT_API std::string format_default(long long v);
-QUILL_ARGOT_API std::string format_default(unsigned long long v);
-QUILL_ARGOT_API std::string format_default(float v);
-QUILL_ARGOT_API std::string format_default(double v);
-QUILL_ARGOT_API std::string format_default(long double v);
+QUILL_ARGOT_NUMBER_TYPES(QUILL_ARGOT_DECLARE_NUMBER_TEXT)
+#undef QUILL_ARGOT_DECLARE_NUMBER_TEXT
 
 // format_streamed: what `write` writes for the value at `value` to a std::ostringstream.
 QUILL_ARGOT_API std::string format_streamed(const void* value,
@@ -68,13 +74,7 @@ void read_value(std::basic_istream<Char>& is, void* value) {
 }
 
 template <class T>
-constexpr bool has_format_default =
-    std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
-    std::is_same_v<T, unsigned char> || std::is_same_v<T, short> ||
-    std::is_same_v<T, unsigned short> || std::is_same_v<T, int> || std::is_same_v<T, unsigned> ||
-    std::is_same_v<T, long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
-    std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> ||
-    std::is_same_v<T, double> || std::is_same_v<T, long double>;
+constexpr bool has_format_default = std::is_same_v<T, bool> || is_number_type<T>;
 
 // default_text: `v` as a std::ostringstream writes it.
 template <class T>
@@ -102,24 +102,6 @@ bool narrow_ascii(const std::basic_string<Char>& token, std::string& out) {
     }
     return true;
 }
-
-// read_number: whether std::from_chars reads all of [first, last) as a value of this type
-// in range, which it then stores in `result`. Compiled in the library, for every arithmetic
-// type that from_chars reads.
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, char& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, signed char& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned char& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, short& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned short& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, int& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, long& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned long& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, long long& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, unsigned long long& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, float& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, double& result);
-QUILL_ARGOT_API bool read_number(const char* first, const char* last, long double& result);
 
 // Converts one token to an arithmetic T with std::from_chars: the whole token must be consumed,
 // the value must be in range and a minus sign is refused for unsigned types.
@@ -327,45 +309,32 @@ void typed_value<T, Char>::xparse(std::any& value_store,
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
 }
 
-// The instantiations that most programs declare are compiled once, into the library.
-extern template class QUILL_ARGOT_API typed_value<bool>;
-extern template class QUILL_ARGOT_API typed_value<int>;
-extern template class QUILL_ARGOT_API typed_value<unsigned>;
-extern template class QUILL_ARGOT_API typed_value<long>;
-extern template class QUILL_ARGOT_API typed_value<long long>;
-extern template class QUILL_ARGOT_API typed_value<double>;
-extern template class QUILL_ARGOT_API typed_value<std::string>;
+// The instantiations that most programs declare are compiled once, into the library: every
+// member of the types in QUILL_ARGOT_TYPED_VALUES; of the types in
+// QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY, which cannot be written to a narrow stream and whose
+// default_value(v) must stay refused at compile time, only the virtual functions.
+#define QUILL_ARGOT_TYPED_VALUES(X) \
+    X(bool) X(int) X(unsigned) X(long) X(long long) X(double) X(std::string)
+#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(X) \
+    X(std::vector<std::string>, char) X(std::vector<int>, char) X(std::wstring, wchar_t)
 
-// Of the types that cannot be written to a narrow stream, whose default_value(v) must stay
-// refused at compile time, only the virtual functions.
-extern template QUILL_ARGOT_API std::string typed_value<std::vector<std::string>>::name() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::vector<std::string>>::min_tokens() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::vector<std::string>>::max_tokens() const;
-extern template QUILL_ARGOT_API bool typed_value<std::vector<std::string>>::is_composing() const;
-extern template QUILL_ARGOT_API bool typed_value<std::vector<std::string>>::apply_default(
-    std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::vector<std::string>>::notify(
-    const std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::vector<std::string>>::xparse(
-    std::any&, const std::vector<std::string>&) const;
-extern template QUILL_ARGOT_API std::string typed_value<std::vector<int>>::name() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::vector<int>>::min_tokens() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::vector<int>>::max_tokens() const;
-extern template QUILL_ARGOT_API bool typed_value<std::vector<int>>::is_composing() const;
-extern template QUILL_ARGOT_API bool typed_value<std::vector<int>>::apply_default(std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::vector<int>>::notify(const std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::vector<int>>::xparse(
-    std::any&, const std::vector<std::string>&) const;
-extern template QUILL_ARGOT_API std::string typed_value<std::wstring, wchar_t>::name() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::wstring, wchar_t>::min_tokens() const;
-extern template QUILL_ARGOT_API unsigned typed_value<std::wstring, wchar_t>::max_tokens() const;
-extern template QUILL_ARGOT_API bool typed_value<std::wstring, wchar_t>::is_composing() const;
-extern template QUILL_ARGOT_API bool typed_value<std::wstring, wchar_t>::apply_default(
-    std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::wstring, wchar_t>::notify(
-    const std::any&) const;
-extern template QUILL_ARGOT_API void typed_value<std::wstring, wchar_t>::xparse(
-    std::any&, const std::vector<std::wstring>&) const;
+#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)                                   \
+    DECLARE std::string typed_value<T, Char>::name() const;                                   \
+    DECLARE unsigned typed_value<T, Char>::min_tokens() const;                                \
+    DECLARE unsigned typed_value<T, Char>::max_tokens() const;                                \
+    DECLARE bool typed_value<T, Char>::is_composing() const;                                  \
+    DECLARE bool typed_value<T, Char>::apply_default(std::any&) const;                        \
+    DECLARE void typed_value<T, Char>::notify(const std::any&) const;                         \
+    DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
+                                              const std::vector<std::basic_string<Char>>&) const;
+
+#define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;
+#define QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, Char) \
+    QUILL_ARGOT_TYPED_VALUE_VIRTUALS(extern template QUILL_ARGOT_API, T, Char)
+QUILL_ARGOT_TYPED_VALUES(QUILL_ARGOT_EXTERN_TYPED_VALUE)
+QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS)
+#undef QUILL_ARGOT_EXTERN_TYPED_VALUE
+#undef QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS
 
 }  // namespace quill::argot
 
