@@ -4,8 +4,8 @@
 // from_8_bit / to_8_bit with a utf8_codecvt_facet instance: the path a client facet takes.
 #include "common.hpp"
 
-#include <quill/argot/detail/convert.hpp>
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/convert.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 
 #if ARGOT_BENCH_HAVE_ICONV
 #include <iconv.h>

@@ -15,8 +15,8 @@
 // comes back unchanged through the other direction.
 #include "fuzz_support.hpp"
 
-#include <quill/argot/detail/convert.hpp>
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/convert.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include <algorithm>
 #include <cstddef>

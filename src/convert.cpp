@@ -1,4 +1,6 @@
-#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/convert.hpp>
+
+#include "utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,25 +91,8 @@ using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
     throw std::logic_error("character conversion failed");
 }
 
-constexpr unsigned char lead_octet_marks[6] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-
-constexpr bool is_continuation_octet(unsigned char octet) {
-    return (octet & 0xC0) == 0x80;
-}
-
-// The continuation octets that follow a lead octet, which must be C0..FD.
-constexpr unsigned continuation_count(unsigned char lead_octet) {
-    if (lead_octet < 0xE0) {
-        return 1;
-    }
-    if (lead_octet < 0xF0) {
-        return 2;
-    }
-    if (lead_octet < 0xF8) {
-        return 3;
-    }
-    return lead_octet < 0xFC ? 4 : 5;
-}
+using argot::detail::utf8::is_continuation_octet;
+using argot::detail::utf8::lead_octet_marks;
 
 // The value bits of the continuation octet at `octet`; fails for any other octet.
 std::uint32_t continuation_value(const unsigned char* octet) {
@@ -181,7 +166,8 @@ std::wstring decode_utf8(const std::string& s) {
             if (lead < 0xC0 || lead >= 0xFE) {
                 conversion_failed();
             }
-            const unsigned count = continuation_count(static_cast<unsigned char>(lead));
+            const unsigned count =
+                argot::detail::utf8::sequence_length(static_cast<unsigned char>(lead)) - 1;
             if (static_cast<std::size_t>(from_end - from) <= count) {
                 conversion_failed();
             }
@@ -207,11 +193,7 @@ std::uint32_t bits_of(wchar_t c) {
     return bits;
 }
 
-// The octets that encoding `word` takes beyond the first.
-constexpr std::uint32_t extra_octets(std::uint32_t word) {
-    return (word >= 0x80) + (word >= 0x800) + (word >= 0x10000) + (word >= 0x200000) +
-           (word >= 0x4000000);
-}
+using argot::detail::utf8::continuation_octets_to_encode;
 
 // The length of the encoding of `s`; fails when `s` holds a negative value. Runs in groups of
 // eight characters, which compilers vectorize.
@@ -225,14 +207,14 @@ std::size_t encoded_length(const std::wstring& s) {
         for (std::size_t j = 0; j < 8; ++j) {
             const auto word = bits_of(data[i + j]);
             all_bits |= word;
-            extra += extra_octets(word);
+            extra += continuation_octets_to_encode(word);
         }
         length += extra;
     }
     for (; i < s.size(); ++i) {
         const auto word = bits_of(data[i]);
         all_bits |= word;
-        length += extra_octets(word);
+        length += continuation_octets_to_encode(word);
     }
     if ((all_bits & 0x80000000u) != 0) {
         conversion_failed();
@@ -279,7 +261,7 @@ std::string encode_utf8(const std::wstring& s) {
                 to += 4;
             } while (++from != from_end && (word = bits_of(*from)) - 0x10000 < 0x200000 - 0x10000);
         } else {
-            const unsigned count = extra_octets(word);
+            const unsigned count = continuation_octets_to_encode(word);
             unsigned shift = 6 * count;
             *to++ = static_cast<unsigned char>(lead_octet_marks[count] + (word >> shift));
             while (shift != 0) {

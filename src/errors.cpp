@@ -1,4 +1,4 @@
-#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/convert.hpp>
 #include <quill/argot/errors.hpp>
 
 #include <exception>

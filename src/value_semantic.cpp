@@ -1,4 +1,4 @@
-#include <quill/argot/detail/convert.hpp>
+#include <quill/argot/convert.hpp>
 #include <quill/argot/value_semantic.hpp>
 
 #include <cctype>

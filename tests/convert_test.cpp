@@ -1,5 +1,5 @@
-#include <quill/argot/detail/convert.hpp>
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/convert.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/errors.hpp>
 
 #include "test_support.hpp"

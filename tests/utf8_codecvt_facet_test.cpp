@@ -1,8 +1,11 @@
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
+
+#include "utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
@@ -17,19 +20,9 @@
 namespace {
 
 using quill::argot::detail::utf8_codecvt_facet;
+namespace utf8 = quill::argot::detail::utf8;
 using result = std::codecvt_base::result;
 using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
-
-// Exposes the protected helpers so that their tables can be checked directly.
-class open_facet : public utf8_codecvt_facet {
-  public:
-    open_facet() : utf8_codecvt_facet(1) {}
-    using utf8_codecvt_facet::get_cont_octet_count;
-    using utf8_codecvt_facet::get_cont_octet_out_count;
-    using utf8_codecvt_facet::get_octet_count;
-    using utf8_codecvt_facet::invalid_continuing_octet;
-    using utf8_codecvt_facet::invalid_leading_octet;
-};
 
 const char* result_name(result r) {
     switch (r) {
@@ -45,7 +38,7 @@ const char* result_name(result r) {
     return "?";
 }
 
-TEST(Utf8FacetTables, OctetCountsByLeadOctet) {
+TEST(Utf8OctetRules, OctetCountsByLeadOctet) {
     for (unsigned octet = 0; octet <= 0xFF; ++octet) {
         SCOPED_TRACE(octet);
         unsigned expected = 6;
@@ -61,37 +54,34 @@ TEST(Utf8FacetTables, OctetCountsByLeadOctet) {
             expected = 5;
         }
         const auto lead = static_cast<unsigned char>(octet);
-        EXPECT_EQ(open_facet::get_octet_count(lead), expected);
-        EXPECT_EQ(open_facet::get_cont_octet_count(lead), expected - 1);
+        EXPECT_EQ(utf8::sequence_length(lead), expected);
     }
 }
 
-TEST(Utf8FacetTables, OctetValidity) {
-    const open_facet facet;
+TEST(Utf8OctetRules, OctetValidity) {
     for (unsigned octet = 0; octet <= 0xFF; ++octet) {
         SCOPED_TRACE(octet);
         const bool continuation = octet >= 0x80 && octet <= 0xBF;
         const auto o = static_cast<unsigned char>(octet);
-        EXPECT_EQ(facet.invalid_leading_octet(o), continuation || octet >= 0xFE);
-        EXPECT_EQ(facet.invalid_continuing_octet(o), !continuation);
+        EXPECT_EQ(utf8::is_lead_octet(o), !continuation && octet < 0xFE);
+        EXPECT_EQ(utf8::is_continuation_octet(o), continuation);
     }
 }
 
-TEST(Utf8FacetTables, ContinuationOctetsNeededToEncode) {
+TEST(Utf8OctetRules, ContinuationOctetsNeededToEncode) {
     struct row {
-        wchar_t first;
-        wchar_t last;
+        std::uint32_t first;
+        std::uint32_t last;
         unsigned continuation_octets;
     };
     const std::vector<row> rows = {
         {0, 0x7F, 0},           {0x80, 0x7FF, 1},         {0x800, 0xFFFF, 2},
         {0x10000, 0x1FFFFF, 3}, {0x200000, 0x3FFFFFF, 4}, {0x4000000, 0x7FFFFFFF, 5},
     };
-    const open_facet facet;
     for (const row& r : rows) {
-        SCOPED_TRACE(static_cast<long>(r.first));
-        EXPECT_EQ(facet.get_cont_octet_out_count(r.first), r.continuation_octets);
-        EXPECT_EQ(facet.get_cont_octet_out_count(r.last), r.continuation_octets);
+        SCOPED_TRACE(r.first);
+        EXPECT_EQ(utf8::continuation_octets_to_encode(r.first), r.continuation_octets);
+        EXPECT_EQ(utf8::continuation_octets_to_encode(r.last), r.continuation_octets);
     }
 }
 

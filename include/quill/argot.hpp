@@ -6,8 +6,8 @@
 #include <quill/argot/cmdline.hpp>
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/detail/config_file.hpp>
-#include <quill/argot/detail/convert.hpp>
-#include <quill/argot/detail/utf8_codecvt_facet.hpp>
+#include <quill/argot/convert.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/environment_iterator.hpp>
 #include <quill/argot/eof_iterator.hpp>
 #include <quill/argot/errors.hpp>

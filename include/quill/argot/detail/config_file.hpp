@@ -2,8 +2,7 @@
 // the line grammar ("#" comments, "[section]" headers, "name = value" lines) and the allowed
 // names; basic_config_file_iterator<Char> feeds it the lines of a stream of Char, converted to
 // the library's internal narrow form (UTF-8 for wide streams). Internal to parse_config_file,
-// which clients call instead (<quill/argot/parsers.hpp>); the iterators stay usable by a client
-// that wants the records one at a time.
+// which clients call instead (<quill/argot/parsers.hpp>).
 #ifndef QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
 #define QUILL_ARGOT_DETAIL_CONFIG_FILE_HPP
 

@@ -1,59 +1,8 @@
-// utf8_codecvt_facet: a std::codecvt<wchar_t, char, std::mbstate_t> that converts between wide
-// characters and UTF-8 in its original six-octet form (RFC 2279: values 0 to 0x7FFFFFFF).
-// It can be used on its own or installed in a std::locale, for example to read a UTF-8 file
-// through a std::wifstream:
-//     in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
-// Meant for clients.
+// Kept so that code including the facet by this path still compiles; it is declared and
+// documented in <quill/argot/utf8_codecvt_facet.hpp>.
 #ifndef QUILL_ARGOT_DETAIL_UTF8_CODECVT_FACET_HPP
 #define QUILL_ARGOT_DETAIL_UTF8_CODECVT_FACET_HPP
 
-#include <quill/argot/export.hpp>
-
-#include <cstddef>
-#include <cwchar>
-#include <locale>
-
-namespace quill::argot::detail {
-
-// utf8_codecvt_facet: stateless UTF-8 conversion. Overlong forms, surrogate values and values
-// above 0x10FFFF are encoded and decoded like any other value.
-// - in(): error on an invalid lead octet (80..BF, FE, FF; from_next at it) or an invalid
-//   continuation octet (from_next at that octet); partial, with from_next at the lead octet,
-//   for a sequence cut off at the end of the input; partial when the output is full.
-// - out(): error for a negative wide value (from_next at it, to_next where its encoding would
-//   start); partial, with the character handed back whole, when its octets do not fit.
-// - length(): octets of at most `max` whole sequences, judged by their lead octets alone.
-// - encoding() 0, always_noconv() false, max_length() 6; the state is never read or written.
-class QUILL_ARGOT_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
-  public:
-    // utf8_codecvt_facet: no_locale_manage is the facet's reference count; with 0 the last
-    // locale holding the facet deletes it, otherwise the owner of the object manages it.
-    explicit utf8_codecvt_facet(std::size_t no_locale_manage = 0);
-    ~utf8_codecvt_facet() override;
-
-  protected:
-    result do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end,
-                  const wchar_t*& from_next, char* to, char* to_end, char*& to_next) const override;
-    result do_unshift(std::mbstate_t& state, char* to, char* to_end, char*& to_next) const override;
-    result do_in(std::mbstate_t& state, const char* from, const char* from_end,
-                 const char*& from_next, wchar_t* to, wchar_t* to_end,
-                 wchar_t*& to_next) const override;
-    int do_encoding() const noexcept override;
-    bool do_always_noconv() const noexcept override;
-    int do_length(std::mbstate_t& state, const char* from, const char* from_end,
-                  std::size_t max) const override;
-    int do_max_length() const noexcept override;
-
-    // get_octet_count: the total length of the sequence that lead_octet starts (1 to 6).
-    static unsigned get_octet_count(unsigned char lead_octet);
-    // get_cont_octet_count: the number of continuation octets after lead_octet.
-    static unsigned get_cont_octet_count(unsigned char lead_octet);
-    // get_cont_octet_out_count: the number of continuation octets the encoding of word needs.
-    unsigned get_cont_octet_out_count(wchar_t word) const;
-    bool invalid_leading_octet(unsigned char octet) const;
-    bool invalid_continuing_octet(unsigned char octet) const;
-};
-
-}  // namespace quill::argot::detail
+#include <quill/argot/utf8_codecvt_facet.hpp>
 
 #endif
