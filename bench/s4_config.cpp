@@ -53,7 +53,7 @@ const s4_file& file() {
 
 // An input stream over the file text in memory, so that no copy of it is timed.
 class memory_buffer : public std::streambuf {
-  public:
+public:
     explicit memory_buffer(const std::string& s) {
         char* begin = const_cast<char*>(s.data());
         setg(begin, begin, begin + s.size());

@@ -1,5 +1,5 @@
-#include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/convert.hpp>
+#include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/errors.hpp>
 
 #include "strings.hpp"

@@ -287,7 +287,8 @@ std::wstring from_8_bit(const std::string& s, const wide_codecvt& cvt) {
 
 std::string to_8_bit(const std::wstring& s, const wide_codecvt& cvt) {
     // Every wide character that a chunk can hold takes at least one octet of it.
-    return detail::convert<char>(s, [&cvt](auto&&... args) { return cvt.out(args...); }, 32);
+    return detail::convert<char>(
+        s, [&cvt](auto&&... args) { return cvt.out(args...); }, 32);
 }
 
 std::wstring from_utf8(const std::string& s) {

@@ -92,8 +92,7 @@ std::pair<std::size_t, std::size_t> option_index::first_two_matches(std::string_
     return {best.first, best.second};
 }
 
-const option_index::name_entry* option_index::find(std::string_view name,
-                                                   std::size_t hash) const {
+const option_index::name_entry* option_index::find(std::string_view name, std::size_t hash) const {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::size_t number = m_slots[i];

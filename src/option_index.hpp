@@ -34,10 +34,10 @@ public:
     void add(std::string_view long_name, std::string_view short_name, std::size_t position);
 
     // first_two_matches: the positions of the first two options that `name` denotes (as
-    // option_description::match has it), in declaration order; npos where there are fewer. `name` must not be empty: the empty
-    // name matches every option without a short name, which the index does not keep.
-    std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name,
-                                                          bool approx) const;
+    // option_description::match has it), in declaration order; npos where there are fewer. `name`
+    // must not be empty: the empty name matches every option without a short name, which the index
+    // does not keep.
+    std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name, bool approx) const;
 
 private:
     // The positions of the first two options of one kind, in declaration order; npos where

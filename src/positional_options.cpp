@@ -33,9 +33,8 @@ unsigned positional_options_description::max_total_count() const {
 
 const std::string& positional_options_description::name_for_position(unsigned position) const {
     if (position >= max_total_count()) {
-        throw std::logic_error(
-            "positional_options_description::name_for_position: position " +
-            std::to_string(position) + " is not below max_total_count()");
+        throw std::logic_error("positional_options_description::name_for_position: position " +
+                               std::to_string(position) + " is not below max_total_count()");
     }
     if (position < m_names.size()) {
         return m_names[position];

@@ -274,7 +274,9 @@ std::string detail::format_default(bool v) {
 }
 
 #define QUILL_ARGOT_DEFINE_NUMBER_TEXT(T)                                      \
-    std::string detail::format_default(T v) { return number_text(v); }         \
+    std::string detail::format_default(T v) {                                  \
+        return number_text(v);                                                 \
+    }                                                                          \
     bool detail::read_number(const char* first, const char* last, T& result) { \
         return read_whole_number(first, last, result);                         \
     }

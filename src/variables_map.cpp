@@ -20,8 +20,7 @@ namespace quill::argot {
 
 abstract_variables_map::abstract_variables_map() : m_next(nullptr) {}
 
-abstract_variables_map::abstract_variables_map(const abstract_variables_map* next)
-    : m_next(next) {}
+abstract_variables_map::abstract_variables_map(const abstract_variables_map* next) : m_next(next) {}
 
 abstract_variables_map::~abstract_variables_map() = default;
 

@@ -24,7 +24,7 @@ namespace {
 // A value semantic with chosen token counts, to reach the token rules that the shipped
 // semantics (0/0, 1/1, 1/32000) do not.
 class counted_tokens : public po::value_semantic {
-  public:
+public:
     counted_tokens(unsigned min, unsigned max) : m_min(min), m_max(max) {}
     std::string name() const override { return "arg"; }
     unsigned min_tokens() const override { return m_min; }
@@ -34,7 +34,7 @@ class counted_tokens : public po::value_semantic {
     bool apply_default(std::any&) const override { return false; }
     void notify(const std::any&) const override {}
 
-  private:
+private:
     unsigned m_min;
     unsigned m_max;
 };

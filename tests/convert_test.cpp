@@ -1,6 +1,6 @@
 #include <quill/argot/convert.hpp>
-#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/errors.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include "test_support.hpp"
 

@@ -83,8 +83,8 @@ TEST_F(EndToEnd, TheRoadOfOneCommandLine) {
 }
 
 TEST_F(EndToEnd, TypedValuesReachTheVariables) {
-    parse_and_store({"--level", "7", "--ratio=0.25", "--name='quoted name'", "-v", "-t", "x",
-                     "one", "-f", "a", "b", "c"});
+    parse_and_store({"--level", "7", "--ratio=0.25", "--name='quoted name'", "-v", "-t", "x", "one",
+                     "-f", "a", "b", "c"});
     po::notify(vm);
     EXPECT_EQ(level, 7);
     EXPECT_DOUBLE_EQ(ratio, 0.25);

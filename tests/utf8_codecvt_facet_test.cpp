@@ -273,7 +273,7 @@ TEST(Utf8Facet, LengthCountsWholeSequencesByTheirLeadOctets) {
 
 // A scratch file removed when the test ends.
 class temporary_file {
-  public:
+public:
     temporary_file()
         : m_path(std::filesystem::temp_directory_path() /
                  ("argot_utf8_facet_" + std::to_string(::getpid()) + "_" +
@@ -287,7 +287,7 @@ class temporary_file {
 
     const std::filesystem::path& path() const { return m_path; }
 
-  private:
+private:
     std::filesystem::path m_path;
 };
 

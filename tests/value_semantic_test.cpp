@@ -23,7 +23,9 @@ namespace {
 using tokens = std::vector<std::string>;
 
 // Parses through the public interface, as store() does.
-void parse(const po::value_semantic& s, std::any& v, const tokens& t) { s.parse(v, t, false); }
+void parse(const po::value_semantic& s, std::any& v, const tokens& t) {
+    s.parse(v, t, false);
+}
 
 TEST(UntypedValue, TokenCountsAndStoredText) {
     po::untyped_value switch_value(true);
@@ -151,8 +153,8 @@ TEST(Validators, GetSingleString) {
                       "at least one value required");
     EXPECT_THROW_WHAT(get_single_string(tokens{"a", "b"}, true), po::validation_error,
                       "multiple values not allowed");
-    EXPECT_THROW_WHAT(po::validators::check_first_occurrence(std::any(1)),
-                      po::multiple_occurrences, "multiple_occurrences");
+    EXPECT_THROW_WHAT(po::validators::check_first_occurrence(std::any(1)), po::multiple_occurrences,
+                      "multiple_occurrences");
 }
 
 TEST(Validators, BoolWords) {
@@ -160,9 +162,8 @@ TEST(Validators, BoolWords) {
         tokens input;
         bool expected;
     } accepted[] = {
-        {{}, true},        {{""}, true},     {{"on"}, true},   {{"YES"}, true},
-        {{"1"}, true},     {{"True"}, true}, {{"off"}, false}, {{"No"}, false},
-        {{"0"}, false},    {{"FALSE"}, false},
+        {{}, true},       {{""}, true},     {{"on"}, true},  {{"YES"}, true}, {{"1"}, true},
+        {{"True"}, true}, {{"off"}, false}, {{"No"}, false}, {{"0"}, false},  {{"FALSE"}, false},
     };
     for (const auto& row : accepted) {
         SCOPED_TRACE(row.input.empty() ? "(none)" : row.input.front());
@@ -476,4 +477,3 @@ TEST(TypedConversions, ListsOfCommonTypesConvertEachTokenAsTheElementType) {
 }
 
 }  // namespace
-

@@ -62,8 +62,8 @@ TEST(VariablesMap, FallbackChain) {
         {state::given, state::given, 1},         {state::given, state::defaulted, 1},
     };
     for (const auto& row : table) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(row.here) << " over "
-                                          << static_cast<int>(row.next));
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(row.here) << " over " << static_cast<int>(row.next));
         po::variables_map next;
         put(next, "x", row.next, 2);
         po::variables_map here(&next);
@@ -108,7 +108,8 @@ protected:
         desc.add_options()("level", (new po::typed_value<int>(&level))->default_value(1))(
             "name", new po::typed_value<std::string>(&name))(
             "tags", (new po::typed_value<std::vector<std::string>>(&tags))->composing())(
-            "flag", po::bool_switch(&flag))(",q", (new po::typed_value<int>(nullptr))->default_value(7))(
+            "flag", po::bool_switch(&flag))(",q",
+                                            (new po::typed_value<int>(nullptr))->default_value(7))(
             "plugin.*", (new po::typed_value<std::string>(nullptr))->default_value("p"))(
             "raw", new po::untyped_value());
     }
@@ -139,9 +140,9 @@ TEST_F(Store, RecordsThenDefaults) {
 
 TEST_F(Store, FirstSourceWinsForNonComposingOptions) {
     po::store(bundle(desc, {record("name", {"first"}), record("tags", {"a"})}), vm);
-    po::store(bundle(desc, {record("name", {"second"}), record("tags", {"b"}),
-                            record("level", {"5"})}),
-              vm);
+    po::store(
+        bundle(desc, {record("name", {"second"}), record("tags", {"b"}), record("level", {"5"})}),
+        vm);
     EXPECT_EQ(vm["name"].as<std::string>(), "first");
     EXPECT_EQ(vm["tags"].as<std::vector<std::string>>(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(vm["level"].as<int>(), 5) << "a parsed value replaces an earlier default";
@@ -151,9 +152,8 @@ TEST_F(Store, FirstSourceWinsForNonComposingOptions) {
 }
 
 TEST_F(Store, RepeatedOccurrenceInOneCallReachesTheSemantic) {
-    EXPECT_THROW_WHAT(
-        po::store(bundle(desc, {record("name", {"a"}), record("name", {"b"})}), vm),
-        po::multiple_occurrences, "multiple_occurrences");
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("name", {"a"}), record("name", {"b"})}), vm),
+                      po::multiple_occurrences, "multiple_occurrences");
     EXPECT_EQ(vm["name"].as<std::string>(), "a");
 }
 
@@ -163,8 +163,8 @@ TEST_F(Store, ValidationErrorsNameTheOption) {
     EXPECT_THROW_WHAT(po::store(bundle(desc, {record("flag", {"perhaps"})}), vm),
                       po::validation_error,
                       "in option 'flag': 'perhaps' doesn't look like a bool value.");
-    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("raw", {"a", "b"})}), vm),
-                      po::multiple_values, "multiple_values");
+    EXPECT_THROW_WHAT(po::store(bundle(desc, {record("raw", {"a", "b"})}), vm), po::multiple_values,
+                      "multiple_values");
     EXPECT_THROW_WHAT(po::store(bundle(desc, {record("nope", {"1"})}), vm), po::unknown_option,
                       "unknown option nope");
     // store looks names up exactly: no abbreviations.
@@ -181,13 +181,14 @@ TEST_F(Store, FailedStoreLeavesThePartialStateItReached) {
     EXPECT_EQ(vm.count("flag"), 0u) << "no defaults after a failure";
     EXPECT_EQ(vm.size(), 2u);
     // The names of the failed call are not final: a later call still reaches the semantic.
-    EXPECT_THROW(po::store(bundle(desc, {record("name", {"again"})}), vm), po::multiple_occurrences);
+    EXPECT_THROW(po::store(bundle(desc, {record("name", {"again"})}), vm),
+                 po::multiple_occurrences);
 
     po::variables_map composed;
     po::store(bundle(desc, {record("tags", {"a"})}), composed);
-    EXPECT_THROW(po::store(bundle(desc, {record("tags", {"b", "c"}), record("level", {"bad"})}),
-                           composed),
-                 po::invalid_option_value);
+    EXPECT_THROW(
+        po::store(bundle(desc, {record("tags", {"b", "c"}), record("level", {"bad"})}), composed),
+        po::invalid_option_value);
     EXPECT_EQ(composed["tags"].as<std::vector<std::string>>(),
               (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_TRUE(composed.at("level").empty()) << "a default is emptied before parsing";
@@ -205,9 +206,9 @@ TEST_F(Store, ClientEntriesAreLeftAlone) {
 TEST_F(Store, NotifyWritesEveryVariableInKeyOrder) {
     std::vector<std::string> order;
     po::options_description ordered;
-    ordered.add_options()(
-        "zeta", (new po::typed_value<int>(nullptr))->notifier([&](int) { order.push_back("zeta"); }))(
-        "alpha",
+    ordered.add_options()("zeta", (new po::typed_value<int>(nullptr))->notifier([&](int) {
+        order.push_back("zeta");
+    }))("alpha",
         (new po::typed_value<int>(nullptr))->notifier([&](int) { order.push_back("alpha"); }));
     po::store(bundle(ordered, {record("zeta", {"1"}), record("alpha", {"2"})}), vm);
     po::notify(vm);
@@ -363,8 +364,9 @@ TEST(StoreSources, FirstCallWinsAcrossManyCalls) {
     for (int i = 0; i < names; ++i) {
         const std::string name = "n" + std::to_string(i);
         if (i % 4 == 0) {
-            desc.add_options()(name.c_str(),
-                               (new po::typed_value<std::vector<std::string>>(nullptr))->composing());
+            desc.add_options()(
+                name.c_str(),
+                (new po::typed_value<std::vector<std::string>>(nullptr))->composing());
         } else {
             desc.add_options()(name.c_str(), new po::typed_value<std::string>(nullptr));
         }

@@ -64,7 +64,7 @@ s1_values declare_and_parse(int argc, const char* const argv[]) {
 }
 
 class reused_parser : public s1_parser {
-  public:
+public:
     reused_parser() : m_desc("Options") { declare(m_desc, m_positional, m_values); }
 
     const s1_values& parse(int argc, const char* const argv[]) override {
@@ -72,7 +72,7 @@ class reused_parser : public s1_parser {
         return m_values;
     }
 
-  private:
+private:
     s1_values m_values;
     po::options_description m_desc;
     po::positional_options_description m_positional;

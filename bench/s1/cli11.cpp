@@ -40,7 +40,7 @@ s1_values declare_and_parse(int argc, const char* const argv[]) {
 }
 
 class reused_parser : public s1_parser {
-  public:
+public:
     reused_parser() : m_app("S1") { declare(m_app, m_values); }
 
     const s1_values& parse(int argc, const char* const argv[]) override {
@@ -48,7 +48,7 @@ class reused_parser : public s1_parser {
         return m_values;
     }
 
-  private:
+private:
     s1_values m_values;
     CLI::App m_app;
 };

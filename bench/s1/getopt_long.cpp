@@ -129,14 +129,14 @@ s1_values declare_and_parse(int argc, const char* const argv[]) {
 }
 
 class reused_parser : public s1_parser {
-  public:
+public:
     const s1_values& parse(int argc, const char* const argv[]) override {
         s1_reset(m_values);
         ::parse(argc, argv, m_values);
         return m_values;
     }
 
-  private:
+private:
     s1_values m_values;
 };
 

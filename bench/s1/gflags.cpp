@@ -43,7 +43,7 @@ void split(const std::string& text, std::vector<std::string>& items) {
 }
 
 class reused_parser : public s1_parser {
-  public:
+public:
     const s1_values& parse(int argc, const char* const argv[]) override {
         // gflags removes the flags from its array, so it gets a copy of the pointers.
         std::vector<char*> args(argc + 1, nullptr);
@@ -77,7 +77,7 @@ class reused_parser : public s1_parser {
         return m_values;
     }
 
-  private:
+private:
     s1_values m_values;
 };
 

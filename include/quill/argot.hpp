@@ -4,10 +4,9 @@
 #define QUILL_ARGOT_HPP
 
 #include <quill/argot/cmdline.hpp>
+#include <quill/argot/convert.hpp>
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/detail/config_file.hpp>
-#include <quill/argot/convert.hpp>
-#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/environment_iterator.hpp>
 #include <quill/argot/eof_iterator.hpp>
 #include <quill/argot/errors.hpp>
@@ -15,6 +14,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 #include <quill/argot/version.hpp>

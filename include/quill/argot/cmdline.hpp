@@ -19,9 +19,9 @@ enum style_t {
     allow_guessing = allow_sticky << 1,
     case_insensitive = allow_guessing << 1,
     allow_long_disguise = case_insensitive << 1,
-    unix_style = (allow_short | short_allow_adjacent | short_allow_next | allow_long |
-                  long_allow_adjacent | long_allow_next | allow_sticky | allow_guessing |
-                  allow_dash_for_short),
+    unix_style =
+        (allow_short | short_allow_adjacent | short_allow_next | allow_long | long_allow_adjacent |
+         long_allow_next | allow_sticky | allow_guessing | allow_dash_for_short),
     default_style = unix_style
 };
 

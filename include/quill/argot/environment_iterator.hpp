@@ -17,7 +17,7 @@ namespace quill {
 // iterator is the end iterator; an iterator that has reached the end must not be incremented.
 class environment_iterator
     : public eof_iterator<environment_iterator, std::pair<std::string, std::string>> {
-  public:
+public:
     // environment_iterator: positioned on the first entry of `environment` at once.
     explicit environment_iterator(const char* const* environment) : m_environment(environment) {
         get();
@@ -42,7 +42,7 @@ class environment_iterator
         }
     }
 
-  private:
+private:
     const char* const* m_environment = nullptr;
 };
 

@@ -16,7 +16,7 @@ namespace quill {
 // source (a default-constructed end iterator) is not allowed.
 template <class Derived, class ValueType>
 class eof_iterator {
-  public:
+public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = ValueType;
     using difference_type = std::ptrdiff_t;
@@ -45,13 +45,13 @@ class eof_iterator {
     }
     friend bool operator!=(const eof_iterator& a, const eof_iterator& b) { return !(a == b); }
 
-  protected:
+protected:
     // value: the element the derived class fills in place.
     ValueType& value() { return m_value; }
     // found_eof: marks the source as exhausted; the iterator is then an end iterator for good.
     void found_eof() { m_at_eof = true; }
 
-  private:
+private:
     bool m_at_eof = false;
     ValueType m_value{};
 };

@@ -25,13 +25,13 @@ namespace quill::argot::detail {
 // - length(): octets of at most `max` whole sequences, judged by their lead octets alone.
 // - encoding() 0, always_noconv() false, max_length() 6; the state is never read or written.
 class QUILL_ARGOT_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
-  public:
+public:
     // utf8_codecvt_facet: no_locale_manage is the facet's reference count; with 0 the last
     // locale holding the facet deletes it, otherwise the owner of the object manages it.
     explicit utf8_codecvt_facet(std::size_t no_locale_manage = 0);
     ~utf8_codecvt_facet() override;
 
-  protected:
+protected:
     result do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end,
                   const wchar_t*& from_next, char* to, char* to_end, char*& to_next) const override;
     result do_unshift(std::mbstate_t& state, char* to, char* to_end, char*& to_next) const override;
@@ -43,7 +43,6 @@ class QUILL_ARGOT_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, st
     int do_length(std::mbstate_t& state, const char* from, const char* from_end,
                   std::size_t max) const override;
     int do_max_length() const noexcept override;
-
 };
 
 }  // namespace quill::argot::detail

@@ -176,8 +176,7 @@ QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::wstring>& xs, 
 
 // validate for strings: the single token, with one pair of enclosing quotes (' or ") removed.
 QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::string>& xs, std::string*, int);
-QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*,
-                              int);
+QUILL_ARGOT_API void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*, int);
 
 }  // namespace quill::argot
 

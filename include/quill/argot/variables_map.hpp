@@ -38,7 +38,8 @@ QUILL_ARGOT_API void notify(variables_map& m);
 class QUILL_ARGOT_API variable_value {
 public:
     variable_value() = default;
-    variable_value(const std::any& value, bool defaulted) : m_value(value), m_defaulted(defaulted) {}
+    variable_value(const std::any& value, bool defaulted)
+        : m_value(value), m_defaulted(defaulted) {}
 
     // as: the value as a T; raises std::bad_any_cast when it holds no T.
     template <class T>

@@ -85,8 +85,7 @@ private:
 
     std::size_t pick_recognizers(recognizer (&recognizers)[max_recognizers]) const;
     std::vector<option> scan(const recognizer* recognizers, std::size_t count);
-    bool recognize(recognizer which, argument_range& remaining,
-                   std::vector<option>& records) const;
+    bool recognize(recognizer which, argument_range& remaining, std::vector<option>& records) const;
     static void number_positionals(std::vector<option>& records);
     void name_positionals(std::vector<option>& records) const;
 

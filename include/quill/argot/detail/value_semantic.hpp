@@ -30,19 +30,19 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                           \
-    X(char) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned)      \
-        X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double)         \
-            X(long double)
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                       \
+    X(char)                                                                               \
+    X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) \
+        X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) X(long double)
 
 // format_default: exactly what a std::ostringstream with default formatting writes for `v`
 // of this very type (bool as "1" / "0", characters as themselves).
 // read_number: whether std::from_chars reads all of [first, last) as a value of this type in
 // range, which it then stores in `result`.
-#define QUILL_ARGOT_DECLARE_NUMBER_TEXT(T)                                                    \
-    QUILL_ARGOT_API std::string format_default(T v);                                          \
-    QUILL_ARGOT_API bool read_number(const char* first, const char* last, T& result);         \
-    template <>                                                                               \
+#define QUILL_ARGOT_DECLARE_NUMBER_TEXT(T)                                            \
+    QUILL_ARGOT_API std::string format_default(T v);                                  \
+    QUILL_ARGOT_API bool read_number(const char* first, const char* last, T& result); \
+    template <>                                                                       \
     inline constexpr bool is_number_type<T> = true;
 
 template <class T>
@@ -318,14 +318,14 @@ void typed_value<T, Char>::xparse(std::any& value_store,
 #define QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(X) \
     X(std::vector<std::string>, char) X(std::vector<int>, char) X(std::wstring, wchar_t)
 
-#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)                                   \
-    DECLARE std::string typed_value<T, Char>::name() const;                                   \
-    DECLARE unsigned typed_value<T, Char>::min_tokens() const;                                \
-    DECLARE unsigned typed_value<T, Char>::max_tokens() const;                                \
-    DECLARE bool typed_value<T, Char>::is_composing() const;                                  \
-    DECLARE bool typed_value<T, Char>::apply_default(std::any&) const;                        \
-    DECLARE void typed_value<T, Char>::notify(const std::any&) const;                         \
-    DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
+#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)             \
+    DECLARE std::string typed_value<T, Char>::name() const;            \
+    DECLARE unsigned typed_value<T, Char>::min_tokens() const;         \
+    DECLARE unsigned typed_value<T, Char>::max_tokens() const;         \
+    DECLARE bool typed_value<T, Char>::is_composing() const;           \
+    DECLARE bool typed_value<T, Char>::apply_default(std::any&) const; \
+    DECLARE void typed_value<T, Char>::notify(const std::any&) const;  \
+    DECLARE void typed_value<T, Char>::xparse(std::any&,               \
                                               const std::vector<std::basic_string<Char>>&) const;
 
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;
