@@ -1,44 +1,60 @@
-# Installs the built library into WORK_DIR/prefix, then configures, builds and runs the consumer
-# project against it with find_package, and compiles it once more with the flags pkg-config
-# gives.
+# Installs the library built in ARGOT_BUILD_DIR into WORK_DIR/prefix, then configures, builds
+# and runs the consumer project against it with find_package, and compiles it once more with the
+# flags pkg-config gives. LIBRARY_KIND (shared, the default, or static) is the kind of library
+# the install must hold; a static one must leave no libargot.so to load, so the consumers then
+# run without one on their library path, and must hand QUILL_ARGOT_STATIC on to its clients.
+include(${CMAKE_CURRENT_LIST_DIR}/../consumer_support.cmake)
+if(NOT DEFINED LIBRARY_KIND)
+    set(LIBRARY_KIND shared)
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
-function(run_checked)
-    execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "command failed (${rc}): ${ARGV}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
-
 run_checked(${CMAKE_COMMAND} --install ${ARGOT_BUILD_DIR} --prefix ${prefix})
-run_checked(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib)
+run_checked(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build
+    ${consumer_toolchain_args} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib)
 run_checked(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
-file(GLOB_RECURSE libs ${prefix}/*/libargot.so*)
+file(GLOB_RECURSE shared_libs ${prefix}/*/libargot.so*)
+file(GLOB_RECURSE static_libs ${prefix}/*/libargot.a)
+if(LIBRARY_KIND STREQUAL "static")
+    if(NOT static_libs OR shared_libs)
+        message(FATAL_ERROR "a static install must hold libargot.a and no libargot.so, not "
+            "'${static_libs}' and '${shared_libs}'")
+    endif()
+    set(libs ${static_libs})
+    unset(ENV{LD_LIBRARY_PATH})
+    file(GLOB_RECURSE targets_file ${prefix}/*/argotTargets.cmake)
+    file(STRINGS ${targets_file} static_definition
+        REGEX "INTERFACE_COMPILE_DEFINITIONS.*QUILL_ARGOT_STATIC")
+    if(NOT static_definition)
+        message(FATAL_ERROR "${targets_file} does not hand QUILL_ARGOT_STATIC on to clients")
+    endif()
+else()
+    if(NOT shared_libs)
+        message(FATAL_ERROR "no libargot.so under ${prefix}")
+    endif()
+    set(libs ${shared_libs})
+endif()
 list(GET libs 0 first_lib)
 get_filename_component(libdir ${first_lib} DIRECTORY)
-set(ENV{LD_LIBRARY_PATH} ${libdir})
-
-run_checked(${WORK_DIR}/build/consumer --level=7)
-if(NOT last_output STREQUAL "level=7\n")
-    message(FATAL_ERROR "unexpected consumer output: '${last_output}'")
+if(shared_libs)
+    set(ENV{LD_LIBRARY_PATH} ${libdir})
 endif()
+
+expect_level(${WORK_DIR}/build/consumer 7)
 
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
     set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
     run_checked(${PKG_CONFIG} --cflags --libs argot)
     string(STRIP "${last_output}" pc_flags)
+    if(LIBRARY_KIND STREQUAL "static" AND NOT pc_flags MATCHES "-DQUILL_ARGOT_STATIC")
+        message(FATAL_ERROR "pkg-config flags of a static argot: '${pc_flags}'")
+    endif()
     separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
     separate_arguments(extra_flags UNIX_COMMAND "${CXX_FLAGS}")
     run_checked(${CXX_COMPILER} -std=c++17 ${extra_flags} ${CONSUMER_SOURCE_DIR}/main.cpp
         ${pc_flags} -o ${WORK_DIR}/consumer_pc)
-    run_checked(${WORK_DIR}/consumer_pc --level=3)
-    if(NOT last_output STREQUAL "level=3\n")
-        message(FATAL_ERROR "unexpected pkg-config consumer output: '${last_output}'")
-    endif()
+    expect_level(${WORK_DIR}/consumer_pc 3)
 endif()
