@@ -79,7 +79,10 @@ std::pair<std::size_t, std::size_t> option_index::first_two_matches(std::string_
                                                                     bool approx) const {
     first_two best;
     if (const name_entry* entry = find(name, hash_of(name))) {
-        best.consider(approx ? entry->long_names_beginning : entry->long_names);
+        // A name that is some option's whole long name denotes that option, not the longer
+        // names it abbreviates; a name ending in "*" only ever equals a wildcard.
+        const bool exact = entry->long_names.first != npos && name.back() != '*';
+        best.consider(approx && !exact ? entry->long_names_beginning : entry->long_names);
         best.consider(entry->short_names);
     } else if (approx) {
         best = long_names_beginning(name);

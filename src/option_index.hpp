@@ -34,7 +34,8 @@ public:
     void add(std::string_view long_name, std::string_view short_name, std::size_t position);
 
     // first_two_matches: the positions of the first two options that `name` denotes (as
-    // option_description::match has it), in declaration order; npos where there are fewer. `name`
+    // option_description::match has it, a whole long name winning over the longer names it
+    // abbreviates), in declaration order; npos where there are fewer. `name`
     // must not be empty: the empty name matches every option without a short name, which the index
     // does not keep.
     std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name, bool approx) const;

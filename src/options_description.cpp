@@ -64,8 +64,7 @@ const std::string& option_description::key(const std::string& option) const {
     if (m_long_name.empty()) {
         return m_short_name;
     }
-    // A search in place: long names are short, and a call to find costs more than the loop.
-    if (std::find(m_long_name.begin(), m_long_name.end(), '*') != m_long_name.end()) {
+    if (m_long_name.back() == '*') {
         return option;
     }
     return m_long_name;
@@ -222,9 +221,17 @@ const option_description* options_description::find_nothrow(const std::string& n
         }
         return m_options[first].get();
     }
+    // A name that is some option's whole long name denotes that option, not the longer names
+    // it abbreviates; a name ending in "*" only ever equals a wildcard.
+    const bool abbreviations =
+        approx && !(!name.empty() && name.back() != '*' &&
+                    std::any_of(m_options.begin(), m_options.end(),
+                                [&name](const std::shared_ptr<option_description>& option) {
+                                    return option->long_name() == name;
+                                }));
     const option_description* found = nullptr;
     for (const std::shared_ptr<option_description>& option : m_options) {
-        if (!option->match(name, approx)) {
+        if (!option->match(name, abbreviations)) {
             continue;
         }
         if (found != nullptr) {

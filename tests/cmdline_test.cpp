@@ -343,7 +343,7 @@ TEST(CmdlineSetup, CaseInsensitiveChangesNothing) {
 
 TEST(CmdlineRecognizers, LongOptions) {
     po::options_description desc = standard_options();
-    desc.add_options()("plugin.*", new po::untyped_value());
+    desc.add_options()("plugin.*", new po::untyped_value())("a*b", new po::untyped_value());
     check_table(desc,
                 {
                     {"adjacent value", 0, {"--output=x"}, {"output[x]"}},
@@ -353,6 +353,7 @@ TEST(CmdlineRecognizers, LongOptions) {
                     {"abbreviation", 0, {"--lev=3"}, {"level[3]"}},
                     {"abbreviation of a switch", 0, {"--verb"}, {"verbose"}},
                     {"wildcard keeps the typed name", 0, {"--plugin.path=x"}, {"plugin.path[x]"}},
+                    {"a * inside a name is no wildcard", 0, {"--a*=x"}, {"a*b[x]"}},
                     {"three dashes: name -v", 0, {"---v"}, {"verbose"}},
                     {"empty name is positional", 0, {"--=x"}, {"#0[x]"}},
                     {"-- alone is the terminator", 0, {"--"}, {}},
@@ -696,7 +697,6 @@ TEST(CmdlineErrors, AmbiguousOptions) {
         std::vector<std::string> alternatives;
     } table[] = {
         {0, {"--ver"}, "ambiguous option ver", {"verbose", "verbose-level"}},
-        {0, {"--verbose"}, "ambiguous option verbose", {"verbose", "verbose-level"}},
         {0, {"-q"}, "ambiguous option -q", {"quiet", "quick"}},
     };
     for (const auto& c : table) {
@@ -710,6 +710,20 @@ TEST(CmdlineErrors, AmbiguousOptions) {
         }
     }
     EXPECT_EQ(parse(desc, {"--verbose"}, without_guessing), (std::vector<std::string>{"verbose"}));
+}
+
+// A long name typed in full is that option, even where longer names begin with it, as in
+// `--color never` beside --color-scheme; only what the name merely abbreviates is ambiguous.
+TEST(CmdlineLookups, WholeLongNameWinsOverAbbreviations) {
+    po::options_description desc;
+    desc.add_options()("color", new po::untyped_value())("color-scheme", new po::untyped_value())(
+        "log", new po::untyped_value())("log-file", new po::untyped_value())("verbose", "")(
+        "verbose-level", new po::untyped_value());
+    EXPECT_EQ(parse(desc, {"--color", "never", "--log=x", "--verbose"}),
+              (std::vector<std::string>{"color[never]", "log[x]", "verbose"}));
+    EXPECT_EQ(parse(desc, {"--color-s", "dark", "--log-f=y"}),
+              (std::vector<std::string>{"color-scheme[dark]", "log-file[y]"}));
+    EXPECT_THROW_WHAT(parse(desc, {"--col", "x"}), po::ambiguous_option, "ambiguous option col");
 }
 
 TEST(CmdlineErrors, TooManyPositionalTokens) {

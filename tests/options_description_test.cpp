@@ -78,7 +78,8 @@ TEST(OptionDescription, Keys) {
     EXPECT_EQ(make(",v").key("-v"), "-v");
     const std::string typed_plugin = "plugin.path";
     EXPECT_EQ(&make("plugin.*").key(typed_plugin), &typed_plugin);
-    EXPECT_EQ(make("a*b").key("a*"), "a*");
+    // Only a trailing "*" makes a wildcard, here as in matching and in configuration files.
+    EXPECT_EQ(make("a*b").key("a*"), "a*b");
 }
 
 TEST(OptionDescription, FormatParameterFollowsTokenCount) {
@@ -139,10 +140,10 @@ TEST_F(Container, ExactAndAbbreviatedLookups) {
 TEST_F(Container, AmbiguityReportsTheFirstTwoMatches) {
     desc.add_options()("verbose", "")("verbose-level", "")("version", "");
     try {
-        desc.find("verbose", true);
+        desc.find("verb", true);
         FAIL() << "expected ambiguous_option";
     } catch (const po::ambiguous_option& e) {
-        EXPECT_STREQ(e.what(), "ambiguous option verbose");
+        EXPECT_STREQ(e.what(), "ambiguous option verb");
         EXPECT_EQ(e.alternatives, (std::vector<std::string>{"verbose", "verbose-level"}));
     }
     EXPECT_THROW_WHAT(desc.find_nothrow("ver", true), po::ambiguous_option, "ambiguous option ver");
@@ -154,6 +155,33 @@ TEST_F(Container, AmbiguityReportsTheFirstTwoMatches) {
         FAIL() << "expected ambiguous_option";
     } catch (const po::ambiguous_option& e) {
         EXPECT_EQ(e.alternatives, (std::vector<std::string>{"alpha", "alps"}));
+    }
+}
+
+// A whole long name denotes its option even where longer names begin with it; what stays
+// ambiguous is a name that two options have in full, a mere abbreviation of several names, and
+// a name that a wildcard also matches.
+TEST_F(Container, WholeLongNameWinsOverAbbreviations) {
+    desc.add_options()("color", "")("color-scheme", "")("output", "")("output-format", "")(
+        "config", "")("config-dir", "")("config-dir-mode", "")("plugin.*", "")("plugin", "")(
+        "plugin.path", "");
+    for (const char* name : {"color", "output", "config", "config-dir", "plugin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(desc.find(name, true).long_name(), name);
+        EXPECT_EQ(desc.find(name, false).long_name(), name);
+    }
+    EXPECT_EQ(desc.find("config-dir-", true).long_name(), "config-dir-mode");
+    EXPECT_THROW_WHAT(desc.find("colo", true), po::ambiguous_option, "ambiguous option colo");
+    EXPECT_THROW_WHAT(desc.find("plugin.path", true), po::ambiguous_option,
+                      "ambiguous option plugin.path");
+
+    po::options_description twice;
+    twice.add_options()("level", "")("level", "")("level-max", "");
+    try {
+        twice.find("level", true);
+        FAIL() << "expected ambiguous_option";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"level", "level"}));
     }
 }
 
@@ -273,10 +301,17 @@ bool reference_match(const po::option_description& option, const std::string& na
     return short_name == name;
 }
 
-// The plain scan in declaration order that every lookup must agree with.
+// The plain scan in declaration order that every lookup must agree with; a name that is some
+// option's whole long name (not a wildcard's) is matched without abbreviations.
 lookup_result scanned_lookup(const po::options_description& desc, const std::string& name,
                              bool approx) {
     lookup_result result;
+    bool whole_name = false;
+    for (const auto& option : desc.options()) {
+        whole_name =
+            whole_name || (!name.empty() && name.back() != '*' && option->long_name() == name);
+    }
+    approx = approx && !whole_name;
     for (const auto& option : desc.options()) {
         const bool matches = reference_match(*option, name, approx);
         EXPECT_EQ(option->match(name, approx), matches)

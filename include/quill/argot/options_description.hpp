@@ -38,8 +38,8 @@ public:
     bool match(const std::string& option, bool approx) const;
 
     // key: the storage key for an occurrence found as `option`: the long name; the short name
-    // for a short-only option; `option` itself for a wildcard (the reference is then the
-    // argument's, valid only as long as it is).
+    // for a short-only option; `option` itself for a wildcard, a long name that ends in "*" (the
+    // reference is then the argument's, valid only as long as it is).
     const std::string& key(const std::string& option) const;
 
     // long_name: without dashes; "" for a short-only option.
@@ -135,7 +135,9 @@ public:
     // options: every option, those of nested groups included, in the order they came in.
     const std::vector<std::shared_ptr<option_description>>& options() const;
 
-    // find: the option that `name` denotes (see option_description::match). Raises
+    // find: the option that `name` denotes (see option_description::match). With approx, a
+    // name that is an option's whole long name (not a wildcard's) denotes that option alone,
+    // whatever longer names begin with it: "color" finds color beside color-scheme. Raises
     // unknown_option("unknown option NAME") when none does and ambiguous_option("ambiguous
     // option NAME") at the second match, with the keys of the first two matches.
     const option_description& find(const std::string& name, bool approx) const;
