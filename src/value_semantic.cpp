@@ -226,10 +226,12 @@ bool global_locale_is_classic() {
 
 template <class T>
 std::string number_text(T v) {
-    // A stream writes every character type as the character itself, whatever the locale.
-    if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
-                  std::is_same_v<T, unsigned char>) {
-        return std::string(1, static_cast<char>(v));
+    // A char is shown as the character it is, the form in which it reads back; signed and
+    // unsigned char (std::int8_t, std::uint8_t) hold small numbers, shown and read as numbers.
+    if constexpr (std::is_same_v<T, char>) {
+        return std::string(1, v);
+    } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+        return number_text(static_cast<int>(v));
     }
     if (!global_locale_is_classic()) {
         return streamed_text(v);

@@ -7,6 +7,7 @@
 #include <any>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <limits>
 #include <locale>
@@ -361,8 +362,6 @@ std::vector<T> floating_samples() {
 TEST(DefaultText, ArithmeticTypesAsAStringStreamWritesThem) {
     expect_streamed_default_text<bool>({false, true});
     expect_streamed_default_text<char>({'a', 'Z', '0', ' ', '\0', '\x7f', '\x80', '\xff'});
-    expect_streamed_default_text<signed char>({'a', 0, -1, SCHAR_MIN, SCHAR_MAX});
-    expect_streamed_default_text<unsigned char>({'a', 0, 200, UCHAR_MAX});
     expect_streamed_default_text(integer_samples<short>());
     expect_streamed_default_text(integer_samples<unsigned short>());
     expect_streamed_default_text(integer_samples<int>());
@@ -374,6 +373,42 @@ TEST(DefaultText, ArithmeticTypesAsAStringStreamWritesThem) {
     expect_streamed_default_text(floating_samples<float>());
     expect_streamed_default_text(floating_samples<double>());
     expect_streamed_default_text(floating_samples<long double>());
+}
+
+// Whatever help shows for a default reads back as the same value: a char is the character
+// itself, signed char and unsigned char (std::int8_t, std::uint8_t) are numbers both ways.
+template <class T>
+void expect_default_text_reads_back(const std::vector<T>& values) {
+    for (const T& v : values) {
+        po::typed_value<T> value(nullptr);
+        value.default_value(v);
+        const std::string shown = value.name();
+        SCOPED_TRACE(shown);
+        const std::string text = shown.substr(6, shown.size() - 7);
+        EXPECT_EQ(converted<T>({text}), v);
+    }
+}
+
+TEST(TypedConversions, CharacterTypesReadWhatHelpShows) {
+    expect_default_text_reads_back<char>({'x', 'A', '0', '7', ' ', '-', '\xe9'});
+    expect_default_text_reads_back<signed char>({0, 1, -1, 65, SCHAR_MIN, SCHAR_MAX});
+    expect_default_text_reads_back<unsigned char>({0, 7, 65, 200, UCHAR_MAX});
+    expect_default_text_reads_back(integer_samples<short>());
+    expect_default_text_reads_back(integer_samples<unsigned long long>());
+    expect_default_text_reads_back(integer_samples<long long>());
+
+    po::typed_value<std::int8_t> small(nullptr);
+    small.default_value(65);
+    EXPECT_EQ(small.name(), "arg (=65)");
+    EXPECT_EQ(converted<std::uint8_t>({"200"}), 200);
+    for (const char* token : {"", "xy", "65"}) {
+        expect_refused<char>(token);
+    }
+    for (const char* token : {"x", "256", "-1"}) {
+        expect_refused<unsigned char>(token);
+    }
+    expect_refused<signed char>("128");
+    EXPECT_EQ(converted<std::vector<char>>({"a", "b"}), (std::vector<char>{'a', 'b'}));
 }
 
 // A global locale that groups thousands and writes a comma for the decimal point.
@@ -470,7 +505,7 @@ TEST(TypedConversions, ListsOfCommonTypesConvertEachTokenAsTheElementType) {
         std::any v;
         EXPECT_THROW_WHAT(parse(value, v, {"1", token}), po::invalid_option_value,
                           "invalid option value '" + std::string(token) + "'");
-        EXPECT_TRUE(std::any_cast<std::vector<unsigned>>(v).empty());
+        EXPECT_FALSE(v.has_value()) << "a refused first occurrence leaves no value behind";
     }
     EXPECT_EQ(converted<std::vector<std::string>>({"\xff", ""}),
               (std::vector<std::string>{"\xff", ""}));

@@ -113,7 +113,8 @@ public:
     explicit typed_value(T* store_to) : m_store_to(store_to) {}
 
     // default_value: the value stored when no source gives one; shown in help as written
-    // through a string stream (bool: "1" / "0"), or as `text` in the second form.
+    // through a string stream (bool: "1" / "0"; signed char and unsigned char as numbers, as
+    // they are read), or as `text` in the second form.
     typed_value* default_value(const T& v);
     typed_value* default_value(const T& v, const std::string& text);
     // notifier: called with the final value by notify, after the variable is written.

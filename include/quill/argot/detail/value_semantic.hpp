@@ -30,13 +30,15 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                       \
-    X(char)                                                                               \
-    X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) \
-        X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) X(long double)
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
+    X(char)                                                                                 \
+    X(signed char)                                                                          \
+    X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) \
+        X(long long) X(unsigned long long) X(float) X(double) X(long double)
 
-// format_default: exactly what a std::ostringstream with default formatting writes for `v`
-// of this very type (bool as "1" / "0", characters as themselves).
+// format_default: what a std::ostringstream with default formatting writes for `v` of this
+// very type (bool as "1" / "0", a char as itself), except that signed char and unsigned char
+// are written as the numbers they hold, the form in which they read back.
 // read_number: whether std::from_chars reads all of [first, last) as a value of this type in
 // range, which it then stores in `result`.
 #define QUILL_ARGOT_DECLARE_NUMBER_TEXT(T)                                            \
@@ -147,9 +149,24 @@ T parse_streamed(const std::basic_string<Char>& token) {
 QUILL_ARGOT_API std::string unquoted(const std::string& token);
 QUILL_ARGOT_API std::wstring unquoted(const std::wstring& token);
 
+// Converts one token to a char: the token is the character itself, as help shows a char
+// default; a wide token must be one 7-bit ASCII character.
+template <class Char>
+char parse_character(const std::basic_string<Char>& token) {
+    if (token.size() != 1 || (!std::is_same_v<Char, char> && (token[0] < 0 || token[0] > 0x7F))) {
+        throw invalid_option_value(token);
+    }
+    return static_cast<char>(token[0]);
+}
+
+// Converts one token as validate does for a T without an overload of its own: a char as
+// itself, other arithmetic types (signed and unsigned char included) as numbers, any other
+// type with operator>>.
 template <class T, class Char>
 T parse_one(const std::basic_string<Char>& token) {
-    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, char>) {
+        return parse_character(token);
+    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         return parse_arithmetic<T>(token);
     } else {
         return parse_streamed<T>(token);
@@ -169,50 +186,45 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, T*, l
 }
 
 // validate for std::vector<T>: every token of every occurrence is converted as a T and
-// appended, so repeated occurrences, multitoken() and composing() accumulate.
+// appended, so repeated occurrences, multitoken() and composing() accumulate. A refused token
+// leaves `v` as it was: without a value, or with the elements of the earlier occurrences.
 template <class T, class Char>
 void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::vector<T>*, int) {
-    if (!v.has_value()) {
-        v = std::any(std::vector<T>());
-    }
-    std::vector<T>* values = std::any_cast<std::vector<T>>(&v);
-    if (values == nullptr) {
-        throw multiple_occurrences("multiple_occurrences");
+    std::vector<T> first_values;
+    std::vector<T>* values = &first_values;
+    if (v.has_value()) {
+        values = std::any_cast<std::vector<T>>(&v);
+        if (values == nullptr) {
+            throw multiple_occurrences("multiple_occurrences");
+        }
     }
     constexpr bool arithmetic = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
     constexpr bool is_string = std::is_same_v<T, std::basic_string<Char>>;
-    if constexpr (arithmetic || is_string) {
-        // What validate for T does with one token (no other overload can be chosen for these
-        // types), without a list and a std::any for each; a refused token takes the ones of
-        // this occurrence out again.
-        const std::size_t old_size = values->size();
-        try {
-            for (const std::basic_string<Char>& token : xs) {
-                if constexpr (arithmetic) {
-                    values->push_back(detail::parse_arithmetic<T>(token));
-                } else {
-                    values->push_back(detail::unquoted(token));
-                }
-            }
-        } catch (...) {
-            values->erase(values->begin() + static_cast<std::ptrdiff_t>(old_size), values->end());
-            throw;
-        }
-    } else {
-        std::vector<T> converted;
-        converted.reserve(xs.size());
-        // Each token goes to the validate overload for T on its own, in a one-token list
-        // passed as the temporary it used to be; the list is reused unless an overload took
-        // it over.
-        std::vector<std::basic_string<Char>> single;
+    const std::size_t old_size = values->size();
+    std::vector<std::basic_string<Char>> single;
+    try {
         for (const std::basic_string<Char>& token : xs) {
-            single.assign(1, token);
-            std::any one;
-            validate(one, std::move(single), static_cast<T*>(nullptr), 0);
-            converted.push_back(std::any_cast<T&&>(std::move(one)));
+            if constexpr (arithmetic) {
+                // What validate for T does with one token (no other overload can be chosen
+                // for these types), without a list and a std::any for each.
+                values->push_back(detail::parse_one<T>(token));
+            } else if constexpr (is_string) {
+                values->push_back(detail::unquoted(token));
+            } else {
+                // Each token goes to the validate overload for T on its own, in a list of one
+                // whose storage serves every token.
+                single.assign(1, token);
+                std::any one;
+                validate(one, single, static_cast<T*>(nullptr), 0);
+                values->push_back(std::any_cast<T&&>(std::move(one)));
+            }
         }
-        values->insert(values->end(), std::make_move_iterator(converted.begin()),
-                       std::make_move_iterator(converted.end()));
+    } catch (...) {
+        values->erase(values->begin() + static_cast<std::ptrdiff_t>(old_size), values->end());
+        throw;
+    }
+    if (values == &first_values) {
+        v = std::any(std::move(first_values));
     }
 }
 
