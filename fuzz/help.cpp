@@ -14,8 +14,11 @@
 // error("Only one tab per paragraph is allowed"), and does so exactly when a description has
 // a paragraph with two tabs; the text holds every caption, name, placeholder and description
 // character other than blanks, tabs and newlines, in order, and nothing else; when every
-// section leaves room for a second column, no line but a caption line is longer than a line
-// length minus one. A malformed declaration name raises std::invalid_argument by design.
+// section leaves at least 20 columns for its descriptions, no line but a caption line takes
+// more display columns than a line length minus one (one more where a wide character meets a
+// continuation indent that leaves it a single column). A malformed declaration name raises
+// std::invalid_argument by design.
+#include "display_width.hpp"
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -117,7 +120,8 @@ bool fits(const section& s, std::size_t& longest_allowed, std::vector<std::strin
         width = std::max(width, length);
     }
     ++width;
-    if (s.line_length - 1 <= width) {
+    // Narrower description columns move every description of the section below its option.
+    if (s.line_length - 1 < width + 20) {
         return false;
     }
     longest_allowed = std::max<std::size_t>(longest_allowed, s.line_length - 1);
@@ -181,7 +185,7 @@ void declare(level& current, std::uint8_t kind, const std::string& name,
     }
     current.desc->add(option);
     const std::string text = "  " + option->format_name() + " " + option->format_parameter();
-    current.model.text_lengths.push_back(text.size());
+    current.model.text_lengths.push_back(quill::argot::detail::text_columns(text));
     current.model.printed.emplace_back(text, option->description());
     ++current.model.weight;
 }
@@ -275,7 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> captions;
     if (fits(top.model, longest_allowed, captions)) {
         for (const std::string& line : split(text, '\n')) {
-            require(line.size() <= longest_allowed ||
+            const bool ascii =
+                std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+            require(quill::argot::detail::text_columns(line) <= longest_allowed + (ascii ? 0 : 1) ||
                         std::find(captions.begin(), captions.end(), line) != captions.end(),
                     "a help line longer than the line length allows: '" + line + "'");
         }

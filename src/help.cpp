@@ -1,11 +1,14 @@
 #include <quill/argot/options_description.hpp>
 
+#include "display_width.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quill::argot {
 
@@ -14,9 +17,10 @@ namespace {
 const char option_indent[] = "  ";
 // A first column is never laid out narrower than this many characters of text.
 const std::size_t smallest_first_column_text = 23;
-// When a section's first column leaves no room for a second column, each description starts
-// on the line below its names, indented by this many blanks (none on lines too short to
-// spare them).
+// When a section's first column leaves fewer columns than this for the descriptions, each
+// description starts on the line below its names instead, indented by own_line_indent blanks
+// (none on lines too short to spare them), so that it is not squeezed into a narrow strip.
+const unsigned smallest_description_column = 20;
 const unsigned own_line_indent = 4;
 
 void write_text(std::ostream& os, std::string_view text) {
@@ -42,68 +46,86 @@ std::string first_column_text(const option_description& opt) {
     return option_indent + opt.format_name() + " " + opt.format_parameter();
 }
 
-// format_paragraph: writes `par` from the current position in the second column, wrapped
-// so that no line exceeds `line_length` (the usable length, greater than
-// `first_column_width`). A tab marks the indentation of the continuation lines and is
-// removed; a second tab raises error("Only one tab per paragraph is allowed").
-std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first_column_width,
-                               unsigned line_length) {
-    const unsigned first_line_width = line_length - first_column_width;
+// A tab-free paragraph with the indentation, in columns, of its continuation lines.
+struct paragraph {
+    std::string text;
+    unsigned continuation_indent = 0;
+};
 
-    unsigned par_indent = 0;
+// split_at_tab: removes the tab that marks where the continuation lines of `par` start; a
+// second tab raises error("Only one tab per paragraph is allowed"). A tab beyond the first
+// line's room of `first_line_width` columns is dropped without indenting.
+paragraph split_at_tab(std::string par, unsigned first_line_width, bool utf8) {
+    paragraph result;
     const std::string::size_type tab = par.find('\t');
     if (tab != std::string::npos) {
         if (par.find('\t', tab + 1) != std::string::npos) {
             throw error("Only one tab per paragraph is allowed");
         }
         par.erase(tab, 1);
-        if (tab < first_line_width) {
-            par_indent = static_cast<unsigned>(tab);
+        const std::size_t tab_column =
+            detail::text_columns(std::string_view(par).substr(0, tab), utf8);
+        if (tab_column < first_line_width) {
+            result.continuation_indent = static_cast<unsigned>(tab_column);
         }
     }
+    result.text = std::move(par);
+    return result;
+}
 
-    if (par.size() < first_line_width) {
-        write_text(os, par);
+// line_end: where the line that starts at `line_begin` of `text` and has room for `available`
+// columns ends. A line that would cut a word ends after the last blank instead, unless that
+// leaves more than half the room empty.
+std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned available, bool utf8) {
+    const std::size_t end =
+        line_begin + detail::prefix_fitting(text.substr(line_begin), available, utf8);
+    const bool cuts_word = text[end - 1] != ' ' && end < text.size() && text[end] != ' ';
+    if (!cuts_word) {
+        return end;
+    }
+    // Only the line itself is searched, so that a text without blanks stays linear.
+    const std::size_t last_blank = text.substr(line_begin, end - 1 - line_begin).rfind(' ');
+    if (last_blank == std::string_view::npos) {
+        return end;
+    }
+    const std::size_t word_begin = line_begin + last_blank + 1;
+    if (detail::text_columns(text.substr(word_begin, end - word_begin), utf8) < available / 2) {
+        return word_begin;
+    }
+    return end;
+}
+
+// format_paragraph: writes `par` from the current position in the second column, wrapped
+// so that no line exceeds `line_length` columns (the usable length, greater than
+// `first_column_width`). A tab marks the indentation of the continuation lines and is
+// removed. `utf8` says that `par` is valid UTF-8, measured in display columns.
+std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first_column_width,
+                               unsigned line_length, bool utf8) {
+    const unsigned first_line_width = line_length - first_column_width;
+    const paragraph split = split_at_tab(std::move(par), first_line_width, utf8);
+    const std::string_view text(split.text);
+    if (detail::text_columns(text, utf8) < first_line_width) {
+        write_text(os, text);
         return os;
     }
 
-    const std::string_view text(par);
-    const std::size_t end = text.size();
     std::size_t line_begin = 0;
     unsigned indent = first_column_width;
-    bool first_line = true;
-    while (line_begin < end) {
+    while (line_begin < text.size()) {
+        const bool first_line = line_begin == 0;
         // One blank between words is dropped at a line break; longer runs are kept.
-        if (!first_line && text[line_begin] == ' ' && line_begin + 1 < end &&
+        if (!first_line && text[line_begin] == ' ' && line_begin + 1 < text.size() &&
             text[line_begin + 1] != ' ') {
             ++line_begin;
         }
-
-        const unsigned available = line_length - indent;
-        std::size_t line_end = line_begin + std::min<std::size_t>(available, end - line_begin);
-
-        const bool cuts_word = text[line_end - 1] != ' ' && line_end < end && text[line_end] != ' ';
-        if (cuts_word) {
-            // Only the line itself is searched, so that a text without blanks stays linear.
-            const std::size_t last_blank =
-                text.substr(line_begin, line_end - 1 - line_begin).rfind(' ');
-            if (last_blank != std::string_view::npos &&
-                line_end - (line_begin + last_blank + 1) < available / 2) {
-                line_end = line_begin + last_blank + 1;
-            }
-        }
-
-        write_text(os, text.substr(line_begin, line_end - line_begin));
-
-        if (first_line) {
-            indent = first_column_width + par_indent;
-            first_line = false;
-        }
-        if (line_end != end) {
+        const std::size_t end = line_end(text, line_begin, line_length - indent, utf8);
+        write_text(os, text.substr(line_begin, end - line_begin));
+        indent = first_column_width + split.continuation_indent;
+        if (end != text.size()) {
             os.put('\n');
             write_blanks(os, indent);
         }
-        line_begin = line_end;
+        line_begin = end;
     }
     return os;
 }
@@ -113,14 +135,16 @@ std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first
 std::ostream& format_description(std::ostream& os, const std::string& desc,
                                  unsigned first_column_width, unsigned line_length) {
     const unsigned usable = usable_length(line_length);
+    // Every paragraph of a valid text is valid, so one check serves them all.
+    const bool utf8 = detail::is_valid_utf8(desc);
     std::string::size_type par_begin = 0;
     for (;;) {
         const std::string::size_type par_end = desc.find('\n', par_begin);
         if (par_end == std::string::npos) {
-            return format_paragraph(os, desc.substr(par_begin), first_column_width, usable);
+            return format_paragraph(os, desc.substr(par_begin), first_column_width, usable, utf8);
         }
         format_paragraph(os, desc.substr(par_begin, par_end - par_begin), first_column_width,
-                         usable);
+                         usable, utf8);
         os.put('\n');
         write_blanks(os, first_column_width);
         par_begin = par_end + 1;
@@ -128,7 +152,7 @@ std::ostream& format_description(std::ostream& os, const std::string& desc,
 }
 
 // format_one: writes one option entry, without its final newline. The description goes in
-// the second column when the line has room for one, otherwise on the lines below the names.
+// the second column when that leaves it enough room, otherwise on the lines below the names.
 std::ostream& format_one(std::ostream& os, const option_description& opt,
                          unsigned first_column_width, unsigned line_length) {
     const std::string text = first_column_text(opt);
@@ -139,8 +163,9 @@ std::ostream& format_one(std::ostream& os, const option_description& opt,
     }
 
     const unsigned usable = usable_length(line_length);
-    if (usable > first_column_width) {
-        write_blanks(os, text.size() < first_column_width ? first_column_width - text.size() : 1);
+    if (usable >= first_column_width + smallest_description_column) {
+        const std::size_t columns = detail::text_columns(text);
+        write_blanks(os, columns < first_column_width ? first_column_width - columns : 1);
         return format_description(os, description, first_column_width, line_length);
     }
     const unsigned indent = usable > 2 * own_line_indent ? own_line_indent : 0;
@@ -165,7 +190,7 @@ void options_description::print(std::ostream& os) const {
     // Options of nested groups count here too, although only their group prints them.
     std::size_t longest = smallest_first_column_text;
     for (const std::shared_ptr<option_description>& option : m_options) {
-        longest = std::max(longest, first_column_text(*option).size());
+        longest = std::max(longest, detail::text_columns(first_column_text(*option)));
     }
     const unsigned width = static_cast<unsigned>(std::min<std::size_t>(
                                longest, std::numeric_limits<unsigned>::max() - 1)) +

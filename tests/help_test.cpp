@@ -25,6 +25,14 @@ std::string blanks(std::size_t count) {
     return std::string(count, ' ');
 }
 
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i) {
+        result += text;
+    }
+    return result;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream is(text);
@@ -125,7 +133,9 @@ TEST(Help, SecondColumnLayouts) {
         {"double newline gives an empty paragraph", 80, "a\n\nb", lead + "a" + next + next + "b"},
         {"leading newline gives an empty first paragraph", 80, "\nx", lead + next + "x"},
         {"trailing newline gives an empty last paragraph", 80, "x\n", lead + "x" + next},
-        {"a second column of one character", 26, "ab", lead + "a" + next + "b"},
+        {"a second column of 20 columns is kept", 45, std::string(25, 'x'),
+         lead + std::string(20, 'x') + next + std::string(5, 'x')},
+        {"a second column narrower than 20 columns moves below", 44, "ab cd", "  --o \n    ab cd"},
         {"no second column: the description goes below, indented", 25, "ab cd",
          "  --o \n    ab cd"},
     };
@@ -135,6 +145,72 @@ TEST(Help, SecondColumnLayouts) {
         desc.add_options()("o", c.description.c_str());
         EXPECT_EQ(help(desc), c.expected + "\n");
     }
+}
+
+// Text in UTF-8 is measured in display columns and never cut inside a character: umlauts take
+// one column of two octets, Japanese characters two columns of three octets.
+TEST(Help, Utf8TextIsMeasuredInColumns) {
+    const std::string lead = "  --o " + blanks(18);
+    const std::string next = "\n" + blanks(24);
+    const std::string japanese = "日本語の説明文は二つの列に分けて表示される";  // 20 characters
+    const struct {
+        const char* what;
+        unsigned line_length;
+        std::string description;
+        std::string expected;
+    } cases[] = {
+        {"umlauts take one column each", 50, "Maßeinheit für die Größe der Blöcke",
+         lead + "Maßeinheit für die Größe " + next + "der Blöcke"},
+        {"wide characters take two columns each", 50, japanese,
+         lead + japanese.substr(0, 36) + next + japanese.substr(36)},
+        {"the next wide character fits exactly", 51, japanese,
+         lead + japanese.substr(0, 39) + next + japanese.substr(39)},
+        {"a combining mark stays with its letter", 45, repeated("e\u0301", 20) + "x",
+         lead + repeated("e\u0301", 20) + next + "x"},
+        {"text that is not UTF-8 is measured octet by octet", 45, std::string(21, '\xe9'),
+         lead + std::string(20, '\xe9') + next + "\xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        po::options_description desc(c.line_length);
+        desc.add_options()("o", c.description.c_str());
+        EXPECT_EQ(help(desc), c.expected + "\n");
+    }
+}
+
+// Non-ASCII option names and placeholders count in columns too, so every description of a
+// section starts in the same column.
+TEST(Help, Utf8FirstColumnsKeepTheDescriptionsAligned) {
+    po::options_description desc;
+    desc.add_options()("größe-des-puffers-in-blöcken", int_value(), "Größe")(
+        "size-of-the-buffer-in-blocks", int_value(), "size");
+    EXPECT_EQ(help(desc),
+              "  --größe-des-puffers-in-blöcken arg Größe\n"
+              "  --size-of-the-buffer-in-blocks arg size\n");
+}
+
+// A section whose first column leaves fewer than 20 columns puts every description below its
+// option; a section with room keeps the two columns.
+TEST(Help, LongFirstColumnsMoveTheDescriptionsBelow) {
+    po::options_description wide("Wide");
+    wide.add_options()(
+        "config",
+        (new po::typed_value<std::string>(nullptr))
+            ->default_value("/usr/local/share/example/configuration/example-settings.conf"),
+        "the configuration file to read before the command line")("level", int_value(),
+                                                                  "how much to report");
+    po::options_description narrow("Narrow");
+    narrow.add_options()("jobs,j", int_value(), "parallel jobs");
+    wide.add(narrow);
+    EXPECT_EQ(help(wide),
+              "Wide:\n"
+              "  --config arg (=/usr/local/share/example/configuration/example-settings.conf)\n"
+              "    the configuration file to read before the command line\n"
+              "  --level arg\n"
+              "    how much to report\n"
+              "\n"
+              "Narrow:\n"
+              "  -j [ --jobs ] arg     parallel jobs\n");
 }
 
 TEST(Help, EntriesWithoutDescription) {
