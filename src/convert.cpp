@@ -223,9 +223,13 @@ std::size_t encoded_length(const std::wstring& s) {
 }
 
 // Writes the octets of one sequence, held in `octets` first octet lowest, as four octets; the
-// caller leaves room for them and moves on by the sequence's own length.
+// caller leaves room for them and moves on by the sequence's own length. Written octet by
+// octet, so the order is the same on every machine; compilers merge the four stores into one.
 void put_four(unsigned char* to, std::uint32_t octets) {
-    std::memcpy(to, &octets, 4);
+    to[0] = static_cast<unsigned char>(octets);
+    to[1] = static_cast<unsigned char>(octets >> 8);
+    to[2] = static_cast<unsigned char>(octets >> 16);
+    to[3] = static_cast<unsigned char>(octets >> 24);
 }
 
 std::string encode_utf8(const std::wstring& s) {
