@@ -161,6 +161,25 @@ bool is_valid_utf8(std::string_view text) {
     }
 }
 
+bool is_ascii(std::string_view text) {
+    // The whole text with no test per step, which compilers vectorize, where ascii_run must
+    // stop at the first byte that is not ASCII.
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    const unsigned char* const p = bytes(text);
+    const std::size_t n = text.size();
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + sizeof seen <= n; i += sizeof seen) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < n; ++i) {
+        seen |= p[i];
+    }
+    return (seen & high_bits) == 0;
+}
+
 unsigned codepoint_columns(char32_t c) {
     if (c < zero_width_ranges[0].first) {
         return 1;
@@ -175,15 +194,15 @@ unsigned codepoint_columns(char32_t c) {
 }
 
 std::size_t text_columns(std::string_view text) {
+    if (is_ascii(text)) {
+        return text.size();
+    }
     bool valid = true;
     const std::size_t columns = columns_of(text, valid);
     return valid ? columns : text.size();
 }
 
-std::size_t text_columns(std::string_view text, bool utf8) {
-    if (!utf8) {
-        return text.size();
-    }
+std::size_t utf8_text_columns(std::string_view text) {
     bool valid = true;
     return columns_of(text, valid);
 }
@@ -192,10 +211,7 @@ std::size_t prefix_fitting(std::string_view text, std::size_t columns) {
     return prefix_fitting(text, columns, is_valid_utf8(text));
 }
 
-std::size_t prefix_fitting(std::string_view text, std::size_t columns, bool utf8) {
-    if (!utf8) {
-        return std::min(columns, text.size());
-    }
+std::size_t utf8_prefix_fitting(std::string_view text, std::size_t columns) {
     const unsigned char* const p = bytes(text);
     const std::size_t n = text.size();
     std::size_t i = 0;

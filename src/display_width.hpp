@@ -11,6 +11,7 @@
 #ifndef QUILL_ARGOT_SRC_DISPLAY_WIDTH_HPP
 #define QUILL_ARGOT_SRC_DISPLAY_WIDTH_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -19,6 +20,9 @@ namespace quill::argot::detail {
 // is_valid_utf8: whether `text` is UTF-8 as RFC 3629 defines it: shortest forms only, no
 // surrogates, nothing above U+10FFFF, no sequence cut off at the end.
 bool is_valid_utf8(std::string_view text);
+
+// is_ascii: whether every byte of `text` is below 0x80, where columns and bytes agree.
+bool is_ascii(std::string_view text);
 
 // codepoint_columns: 0 for combining marks (Mn, Me; spacing marks Mc take 1), format characters
 // (Cf, except the soft hyphen and the prepended concatenation marks such as U+0600, which are
@@ -31,7 +35,11 @@ unsigned codepoint_columns(char32_t c);
 // size. With `utf8` false the size; with `utf8` true the sum, where a byte that does not decode
 // (if `utf8` was wrong) counts one column.
 std::size_t text_columns(std::string_view text);
-std::size_t text_columns(std::string_view text, bool utf8);
+std::size_t utf8_text_columns(std::string_view text);
+// Inline, so that text measured by its size (ASCII, or not UTF-8) costs no call.
+inline std::size_t text_columns(std::string_view text, bool utf8) {
+    return utf8 ? utf8_text_columns(text) : text.size();
+}
 
 // prefix_fitting: the byte length of the longest prefix of `text` that ends at a character
 // boundary and takes at most `columns` columns, together with the zero-column characters that
@@ -42,7 +50,10 @@ std::size_t text_columns(std::string_view text, bool utf8);
 // (`utf8` false) is cut after min(columns, text.size()) bytes. The cost is proportional to the
 // length of the prefix, not of `text`.
 std::size_t prefix_fitting(std::string_view text, std::size_t columns);
-std::size_t prefix_fitting(std::string_view text, std::size_t columns, bool utf8);
+std::size_t utf8_prefix_fitting(std::string_view text, std::size_t columns);
+inline std::size_t prefix_fitting(std::string_view text, std::size_t columns, bool utf8) {
+    return utf8 ? utf8_prefix_fitting(text, columns) : std::min(columns, text.size());
+}
 
 }  // namespace quill::argot::detail
 

@@ -46,31 +46,27 @@ std::string first_column_text(const option_description& opt) {
     return option_indent + opt.format_name() + " " + opt.format_parameter();
 }
 
-// A tab-free paragraph with the indentation, in columns, of its continuation lines.
-struct paragraph {
-    std::string text;
-    unsigned continuation_indent = 0;
-};
-
-// split_at_tab: removes the tab that marks where the continuation lines of `par` start; a
-// second tab raises error("Only one tab per paragraph is allowed"). A tab beyond the first
-// line's room of `first_line_width` columns is dropped without indenting.
-paragraph split_at_tab(std::string par, unsigned first_line_width, bool utf8) {
-    paragraph result;
-    const std::string::size_type tab = par.find('\t');
-    if (tab != std::string::npos) {
-        if (par.find('\t', tab + 1) != std::string::npos) {
-            throw error("Only one tab per paragraph is allowed");
-        }
-        par.erase(tab, 1);
-        const std::size_t tab_column =
-            detail::text_columns(std::string_view(par).substr(0, tab), utf8);
-        if (tab_column < first_line_width) {
-            result.continuation_indent = static_cast<unsigned>(tab_column);
-        }
+// without_tab: `par` without the tab that marks where its continuation lines start, kept in
+// `storage` when there is one, and their indentation in columns; a second tab raises
+// error("Only one tab per paragraph is allowed"). A tab beyond the first line's room of
+// `first_line_width` columns is dropped without indenting.
+std::string_view without_tab(std::string_view par, std::string& storage, unsigned first_line_width,
+                             bool utf8, unsigned& continuation_indent) {
+    continuation_indent = 0;
+    const std::string_view::size_type tab = par.find('\t');
+    if (tab == std::string_view::npos) {
+        return par;
     }
-    result.text = std::move(par);
-    return result;
+    if (par.find('\t', tab + 1) != std::string_view::npos) {
+        throw error("Only one tab per paragraph is allowed");
+    }
+    storage.assign(par.substr(0, tab));
+    storage.append(par.substr(tab + 1));
+    const std::size_t tab_column = detail::text_columns(par.substr(0, tab), utf8);
+    if (tab_column < first_line_width) {
+        continuation_indent = static_cast<unsigned>(tab_column);
+    }
+    return storage;
 }
 
 // line_end: where the line that starts at `line_begin` of `text` and has room for `available`
@@ -99,11 +95,13 @@ std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned ava
 // so that no line exceeds `line_length` columns (the usable length, greater than
 // `first_column_width`). A tab marks the indentation of the continuation lines and is
 // removed. `utf8` says that `par` is valid UTF-8, measured in display columns.
-std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first_column_width,
+std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned first_column_width,
                                unsigned line_length, bool utf8) {
     const unsigned first_line_width = line_length - first_column_width;
-    const paragraph split = split_at_tab(std::move(par), first_line_width, utf8);
-    const std::string_view text(split.text);
+    std::string storage;
+    unsigned continuation_indent = 0;
+    const std::string_view text =
+        without_tab(par, storage, first_line_width, utf8, continuation_indent);
     if (detail::text_columns(text, utf8) < first_line_width) {
         write_text(os, text);
         return os;
@@ -120,7 +118,7 @@ std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first
         }
         const std::size_t end = line_end(text, line_begin, line_length - indent, utf8);
         write_text(os, text.substr(line_begin, end - line_begin));
-        indent = first_column_width + split.continuation_indent;
+        indent = first_column_width + continuation_indent;
         if (end != text.size()) {
             os.put('\n');
             write_blanks(os, indent);
@@ -135,15 +133,17 @@ std::ostream& format_paragraph(std::ostream& os, std::string par, unsigned first
 std::ostream& format_description(std::ostream& os, const std::string& desc,
                                  unsigned first_column_width, unsigned line_length) {
     const unsigned usable = usable_length(line_length);
-    // Every paragraph of a valid text is valid, so one check serves them all.
-    const bool utf8 = detail::is_valid_utf8(desc);
-    std::string::size_type par_begin = 0;
+    // Every paragraph of a valid text is valid, so one check serves them all. ASCII text,
+    // where columns and octets agree, is measured by its size.
+    const bool utf8 = !detail::is_ascii(desc) && detail::is_valid_utf8(desc);
+    const std::string_view text(desc);
+    std::string_view::size_type par_begin = 0;
     for (;;) {
-        const std::string::size_type par_end = desc.find('\n', par_begin);
-        if (par_end == std::string::npos) {
-            return format_paragraph(os, desc.substr(par_begin), first_column_width, usable, utf8);
+        const std::string_view::size_type par_end = text.find('\n', par_begin);
+        if (par_end == std::string_view::npos) {
+            return format_paragraph(os, text.substr(par_begin), first_column_width, usable, utf8);
         }
-        format_paragraph(os, desc.substr(par_begin, par_end - par_begin), first_column_width,
+        format_paragraph(os, text.substr(par_begin, par_end - par_begin), first_column_width,
                          usable, utf8);
         os.put('\n');
         write_blanks(os, first_column_width);
