@@ -95,7 +95,9 @@ std::pair<std::size_t, std::size_t> option_index::first_two_matches(std::string_
     return {best.first, best.second};
 }
 
-const option_index::name_entry* option_index::find(std::string_view name, std::size_t hash) const {
+// Inline: it is the inner step of every add and lookup.
+inline const option_index::name_entry* option_index::find(std::string_view name,
+                                                          std::size_t hash) const {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::size_t number = m_slots[i];
@@ -109,7 +111,7 @@ const option_index::name_entry* option_index::find(std::string_view name, std::s
     }
 }
 
-option_index::name_entry* option_index::find(std::string_view name, std::size_t hash) {
+inline option_index::name_entry* option_index::find(std::string_view name, std::size_t hash) {
     return const_cast<name_entry*>(std::as_const(*this).find(name, hash));
 }
 
