@@ -92,18 +92,31 @@ Advanced:
 )");
 }
 
+// One switch "o" with a description, laid out at a line length.
+struct layout_case {
+    const char* what;
+    unsigned line_length;
+    std::string description;
+    std::string expected;
+};
+
+template <std::size_t N>
+void expect_layouts(const layout_case (&cases)[N]) {
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        po::options_description desc(c.line_length);
+        desc.add_options()("o", c.description.c_str());
+        EXPECT_EQ(help(desc), c.expected + "\n");
+    }
+}
+
 // One switch "o", whose first column is "  --o " padded to 24; with line length 76 the
 // second column holds 51 characters (half of it is 25).
 TEST(Help, SecondColumnLayouts) {
     const std::string lead = "  --o " + blanks(18);
     const std::string next = "\n" + blanks(24);
     const std::string word30(30, 'w');
-    const struct {
-        const char* what;
-        unsigned line_length;
-        std::string description;
-        std::string expected;
-    } cases[] = {
+    const layout_case cases[] = {
         {"a word of which 24 characters fit moves to the next line", 76,
          std::string(26, 'x') + " " + word30, lead + std::string(26, 'x') + " " + next + word30},
         {"a word of which 25 characters fit is cut", 76, std::string(25, 'x') + " " + word30,
@@ -139,12 +152,7 @@ TEST(Help, SecondColumnLayouts) {
         {"no second column: the description goes below, indented", 25, "ab cd",
          "  --o \n    ab cd"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        po::options_description desc(c.line_length);
-        desc.add_options()("o", c.description.c_str());
-        EXPECT_EQ(help(desc), c.expected + "\n");
-    }
+    expect_layouts(cases);
 }
 
 // Text in UTF-8 is measured in display columns and never cut inside a character: umlauts take
@@ -153,12 +161,7 @@ TEST(Help, Utf8TextIsMeasuredInColumns) {
     const std::string lead = "  --o " + blanks(18);
     const std::string next = "\n" + blanks(24);
     const std::string japanese = "日本語の説明文は二つの列に分けて表示される";  // 20 characters
-    const struct {
-        const char* what;
-        unsigned line_length;
-        std::string description;
-        std::string expected;
-    } cases[] = {
+    const layout_case cases[] = {
         {"umlauts take one column each", 50, "Maßeinheit für die Größe der Blöcke",
          lead + "Maßeinheit für die Größe " + next + "der Blöcke"},
         {"wide characters take two columns each", 50, japanese,
@@ -170,12 +173,7 @@ TEST(Help, Utf8TextIsMeasuredInColumns) {
         {"text that is not UTF-8 is measured octet by octet", 45, std::string(21, '\xe9'),
          lead + std::string(20, '\xe9') + next + "\xe9"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        po::options_description desc(c.line_length);
-        desc.add_options()("o", c.description.c_str());
-        EXPECT_EQ(help(desc), c.expected + "\n");
-    }
+    expect_layouts(cases);
 }
 
 // Non-ASCII option names and placeholders count in columns too, so every description of a
