@@ -98,6 +98,18 @@ TEST(OptionDescription, CopiesShareTheSemantic) {
     EXPECT_EQ(copy.long_name(), "depth");
 }
 
+// expect_ambiguous: find(name, approx) raises ambiguous_option for `name` with these keys.
+void expect_ambiguous(const po::options_description& desc, const std::string& name, bool approx,
+                      const std::vector<std::string>& alternatives) {
+    try {
+        desc.find(name, approx);
+        ADD_FAILURE() << "expected ambiguous_option for '" << name << "'";
+    } catch (const po::ambiguous_option& e) {
+        EXPECT_EQ(std::string(e.what()), "ambiguous option " + name);
+        EXPECT_EQ(e.alternatives, alternatives);
+    }
+}
+
 class Container : public ::testing::Test {
 protected:
     static std::vector<std::string> long_names(const po::options_description& desc) {
@@ -139,23 +151,12 @@ TEST_F(Container, ExactAndAbbreviatedLookups) {
 
 TEST_F(Container, AmbiguityReportsTheFirstTwoMatches) {
     desc.add_options()("verbose", "")("verbose-level", "")("version", "");
-    try {
-        desc.find("verb", true);
-        FAIL() << "expected ambiguous_option";
-    } catch (const po::ambiguous_option& e) {
-        EXPECT_STREQ(e.what(), "ambiguous option verb");
-        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"verbose", "verbose-level"}));
-    }
+    expect_ambiguous(desc, "verb", true, {"verbose", "verbose-level"});
     EXPECT_THROW_WHAT(desc.find_nothrow("ver", true), po::ambiguous_option, "ambiguous option ver");
 
     po::options_description three;
     three.add_options()("alpha", "")("alps", "")("altitude", "");
-    try {
-        three.find("al", true);
-        FAIL() << "expected ambiguous_option";
-    } catch (const po::ambiguous_option& e) {
-        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"alpha", "alps"}));
-    }
+    expect_ambiguous(three, "al", true, {"alpha", "alps"});
 }
 
 // A whole long name denotes its option even where longer names begin with it; what stays
@@ -177,12 +178,7 @@ TEST_F(Container, WholeLongNameWinsOverAbbreviations) {
 
     po::options_description twice;
     twice.add_options()("level", "")("level", "")("level-max", "");
-    try {
-        twice.find("level", true);
-        FAIL() << "expected ambiguous_option";
-    } catch (const po::ambiguous_option& e) {
-        EXPECT_EQ(e.alternatives, (std::vector<std::string>{"level", "level"}));
-    }
+    expect_ambiguous(twice, "level", true, {"level", "level"});
 }
 
 TEST_F(Container, WildcardAndDuplicateAmbiguities) {
