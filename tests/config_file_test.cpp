@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <random>
@@ -235,8 +236,8 @@ TEST(ConfigFileIterator, EmptyAllowedNameIsAProgrammingError) {
 
 TEST(ConfigFileIterator, WorksWithStandardAlgorithms) {
     using iterator = po::detail::basic_config_file_iterator<char>;
-    static_assert(std::is_same_v<std::iterator_traits<iterator>::iterator_category,
-                                 std::forward_iterator_tag>);
+    static_assert(
+        std::is_same_v<std::iterator_traits<iterator>::iterator_category, std::input_iterator_tag>);
     static_assert(std::is_same_v<std::iterator_traits<iterator>::reference, const po::option&>);
     static_assert(std::is_same_v<decltype(++std::declval<iterator&>()), iterator&>);
 
@@ -250,6 +251,36 @@ TEST(ConfigFileIterator, WorksWithStandardAlgorithms) {
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].string_key, "b");
     EXPECT_EQ(out[1].value, std::vector<std::string>{"2"});
+}
+
+TEST(ConfigFileIterator, EveryStandardUseOfARangeSeesEveryRecord) {
+    const std::set<std::string> names = {"a", "b", "s.c"};
+    const records expected = {{"a", "1"}, {"b", "2"}, {"s.c", "3"}, {"a", "4"}};
+    const auto key_and_value = [](const po::option& o) {
+        return std::make_pair(o.string_key, o.value.at(0));
+    };
+    {
+        SCOPED_TRACE("narrow");
+        using iterator = po::detail::basic_config_file_iterator<char>;
+        std::istringstream is;
+        const std::function<iterator()> first = [&] {
+            is.clear();
+            is.str("a=1\n# skip\nb=2\n[s]\nc=3\n[]\na=4\n");
+            return iterator(is, names);
+        };
+        argot_test::expect_every_element_seen(first, expected, key_and_value);
+    }
+    {
+        SCOPED_TRACE("wide");
+        using iterator = po::detail::basic_config_file_iterator<wchar_t>;
+        std::wistringstream is;
+        const std::function<iterator()> first = [&] {
+            is.clear();
+            is.str(L"a=1\n# skip\nb=2\n[s]\nc=3\n[]\na=4");
+            return iterator(is, names);
+        };
+        argot_test::expect_every_element_seen(first, expected, key_and_value);
+    }
 }
 
 TEST(ConfigFileIterator, ComparesEqualOnlyWhenBothAreAtTheEnd) {

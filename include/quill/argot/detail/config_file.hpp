@@ -72,10 +72,11 @@ QUILL_ARGOT_API bool read_line(std::istream& is, std::string& line);
 QUILL_ARGOT_API bool read_line(std::wistream& is, std::string& line);
 
 // basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
-// its copies (they share the read position) and never closes. The stream must outlive every
-// iterator reading it. The constructor reads up to the first record, so an error in the lines
-// before it is raised there; a wide line that is not convertible to UTF-8 raises
-// std::logic_error("character conversion failed").
+// its copies (they share the read position) and never closes, so it is an input iterator: a
+// range is read once, through one iterator. The stream must outlive every iterator reading it.
+// The constructor reads up to the first record, so an error in the lines before it is raised
+// there; a wide line that is not convertible to UTF-8 raises std::logic_error("character
+// conversion failed").
 template <class Char>
 class basic_config_file_iterator : public common_config_file_iterator {
 public:
