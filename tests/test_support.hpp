@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // Expects `statement` to throw exactly `type` (or a subclass) whose what() equals `text`.
 #define EXPECT_THROW_WHAT(statement, type, text)                                \
@@ -58,6 +62,26 @@ inline quill::argot::options_description described(std::initializer_list<const c
     }
     return desc;
 }
+
+// A scratch file removed when the test ends.
+class temporary_file {
+public:
+    temporary_file()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("argot_test_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    ~temporary_file() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 // Restores the global locale a test changes.
 class global_locale_test : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "test_support.hpp"
 #include "utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
+using argot_test::temporary_file;
 using quill::argot::detail::utf8_codecvt_facet;
 namespace utf8 = quill::argot::detail::utf8;
 using result = std::codecvt_base::result;
@@ -338,26 +338,6 @@ TEST(Utf8Facet, LengthCountsWholeSequencesByTheirLeadOctets) {
         EXPECT_EQ(facet.length(state, from, from + c.input.size(), c.max), c.expected);
     }
 }
-
-// A scratch file removed when the test ends.
-class temporary_file {
-public:
-    temporary_file()
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("argot_utf8_facet_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
-    ~temporary_file() {
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
-    temporary_file(const temporary_file&) = delete;
-    temporary_file& operator=(const temporary_file&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Lines long enough that the file buffer's refills cut through multi-octet sequences.
 std::vector<std::wstring> sample_lines() {
