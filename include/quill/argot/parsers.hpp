@@ -23,7 +23,8 @@ class options_description;
 // invalid_syntax ("no value given", "unrecognized line") for malformed lines, and
 // reading_error ("configuration stream could not be read after line N") for a stream that
 // stops before its end (a read error, a conversion failure of its facet) or that has failed
-// before it is read. A wide stream is read as UTF-8 internally and gives wide values.
+// before it is read; a stream whose exceptions() mask is set throws its own exceptions
+// instead. A wide stream is read as UTF-8 internally and gives wide values.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                                              const options_description& desc);
