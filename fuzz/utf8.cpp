@@ -11,6 +11,7 @@
 // fails exactly for a negative character and otherwise round trips; the facet's in(), out() and
 // length() keep from_next / to_next inside their ranges for every buffer size, report the
 // reference's characters, error positions and cut sequences, and count whole sequences only;
+// after an error, in() with the same state converts nothing and reports partial;
 // the local 8-bit conversions end with a result or the documented error, and what they accept
 // comes back unchanged through the other direction.
 #include "fuzz_support.hpp"
@@ -199,6 +200,13 @@ void check_in(const std::string& octets, const reference& ref, const std::vector
             require(ref.status == reference::invalid && produced.size() == ref.chars.size(),
                     "in() reported an error where the reference has none");
             require(offset == ref.problem_at, "in(): error not at the offending octet");
+            // The failed state converts nothing more, not even the rest of the input.
+            const char* again_next = nullptr;
+            wchar_t* again_to_next = nullptr;
+            require(facet.in(state, from_next, from_end, again_next, to, to_end, again_to_next) ==
+                            facet_type::partial &&
+                        again_next == from_next && again_to_next == to,
+                    "in() converted again after an error with the same state");
             return;
         }
         require(offset == after_last, "in(): from_next not just after the last character");

@@ -4,6 +4,7 @@
 
 #include "strings.hpp"
 
+#include <cstddef>
 #include <istream>
 #include <iterator>
 #include <stdexcept>
@@ -92,13 +93,38 @@ bool common_config_file_iterator::allowed_option(const std::string& s) const {
     return starts_with(s, *std::prev(next));
 }
 
-bool read_line(std::istream& is, std::string& line) {
-    return static_cast<bool>(std::getline(is, line));
+void reading_failed(std::size_t lines_read) {
+    throw reading_error("configuration stream could not be read after line " +
+                        std::to_string(lines_read));
 }
 
-bool read_line(std::wistream& is, std::string& line) {
+namespace {
+
+// check_end: after a read that got no line, raises reading_error unless the read met the end
+// of the stream. std::getline sets eofbit with failbit at the end; it sets badbit when the
+// stream buffer fails (a read error, a facet's conversion failure, an exception from the
+// buffer), and failbit alone when the stream had failed before the read.
+template <class Char>
+void check_end(const std::basic_istream<Char>& is, std::size_t lines_read) {
+    if (is.bad() || !is.eof()) {
+        reading_failed(lines_read);
+    }
+}
+
+}  // namespace
+
+bool read_line(std::istream& is, std::string& line, std::size_t lines_read) {
+    if (!std::getline(is, line)) {
+        check_end(is, lines_read);
+        return false;
+    }
+    return true;
+}
+
+bool read_line(std::wistream& is, std::string& line, std::size_t lines_read) {
     std::wstring stream_line;
     if (!std::getline(is, stream_line)) {
+        check_end(is, lines_read);
         return false;
     }
     line = to_internal(stream_line);

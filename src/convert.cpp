@@ -84,8 +84,9 @@ using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
 // argot::detail::utf8_codecvt_facet does: sequences of up to six octets, overlong forms and
 // surrogates accepted, lead octets 80..BF, FE and FF refused, continuation octets other than
 // 80..BF refused, a sequence cut off at the end refused, negative wide values refused. That facet
-// keeps no state, so one pass over the whole string gives the same result and the same failures
-// without a virtual call and a copy per 32 characters.
+// keeps nothing in the state but the mark of a failure, after which the loop has stopped, so one
+// pass over the whole string gives the same result and the same failures without a virtual call
+// and a copy per 32 characters.
 
 [[noreturn]] void conversion_failed() {
     throw std::logic_error("character conversion failed");

@@ -97,4 +97,7 @@ too_many_positional_options_error::~too_many_positional_options_error() = defaul
 invalid_command_line_style::invalid_command_line_style(const std::string& what) : error(what) {}
 invalid_command_line_style::~invalid_command_line_style() = default;
 
+reading_error::reading_error(const std::string& what) : error(what) {}
+reading_error::~reading_error() = default;
+
 }  // namespace quill::argot

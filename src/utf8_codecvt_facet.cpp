@@ -2,7 +2,10 @@
 
 #include "utf8.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace quill::argot::detail {
 
@@ -11,6 +14,25 @@ static_assert(sizeof(wchar_t) == 4, "the UTF-8 facet is written for 32-bit wide 
 using utf8::continuation_mark;
 using utf8::continuation_value_bits;
 using utf8::lead_octet_marks;
+
+namespace {
+
+// A failed decoding sets every byte of the state to this value. A fresh state is all zero and
+// the facet writes nothing but this mark, so only a failure leaves a state marked.
+constexpr unsigned char failure_mark = 0xEE;
+
+void mark_failed(std::mbstate_t& state) {
+    std::memset(&state, failure_mark, sizeof state);
+}
+
+bool has_failed(const std::mbstate_t& state) {
+    unsigned char bytes[sizeof(std::mbstate_t)];
+    std::memcpy(bytes, &state, sizeof bytes);
+    return std::all_of(std::begin(bytes), std::end(bytes),
+                       [](unsigned char byte) { return byte == failure_mark; });
+}
+
+}  // namespace
 
 utf8_codecvt_facet::utf8_codecvt_facet(std::size_t no_locale_manage)
     : std::codecvt<wchar_t, char, std::mbstate_t>(no_locale_manage) {}
@@ -60,15 +82,27 @@ std::codecvt_base::result utf8_codecvt_facet::do_unshift(std::mbstate_t&, char* 
     return ok;
 }
 
-std::codecvt_base::result utf8_codecvt_facet::do_in(std::mbstate_t&, const char* from,
+std::codecvt_base::result utf8_codecvt_facet::do_in(std::mbstate_t& state, const char* from,
                                                     const char* from_end, const char*& from_next,
                                                     wchar_t* to, wchar_t* to_end,
                                                     wchar_t*& to_next) const {
+    // After error, a file buffer hands out the characters converted before it and calls in()
+    // again from from_next. libstdc++'s basic_filebuf would then resume after an invalid
+    // continuation octet, inside the broken sequence, and would take a second error with
+    // nothing converted for the end of the file when no octets are left to read. Given partial
+    // with nothing converted, it reads on until the file ends or its buffer is full and fails
+    // the read either way, so the stream sets badbit.
+    if (has_failed(state)) {
+        from_next = from;
+        to_next = to;
+        return partial;
+    }
     while (from != from_end && to != to_end) {
         const auto lead_octet = static_cast<unsigned char>(*from);
         if (!utf8::is_lead_octet(lead_octet)) {
             from_next = from;
             to_next = to;
+            mark_failed(state);
             return error;
         }
         const unsigned cont_octet_count = utf8::sequence_length(lead_octet) - 1;
@@ -80,6 +114,7 @@ std::codecvt_base::result utf8_codecvt_facet::do_in(std::mbstate_t&, const char*
             if (!utf8::is_continuation_octet(octet)) {
                 from_next = from;
                 to_next = to;
+                mark_failed(state);
                 return error;
             }
             word = (word << continuation_value_bits) + (octet - continuation_mark);

@@ -3,6 +3,7 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -12,13 +13,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <ios>
 #include <iterator>
+#include <locale>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -235,8 +242,8 @@ TEST(ConfigFileIterator, EmptyAllowedNameIsAProgrammingError) {
 
 TEST(ConfigFileIterator, WorksWithStandardAlgorithms) {
     using iterator = po::detail::basic_config_file_iterator<char>;
-    static_assert(std::is_same_v<std::iterator_traits<iterator>::iterator_category,
-                                 std::forward_iterator_tag>);
+    static_assert(
+        std::is_same_v<std::iterator_traits<iterator>::iterator_category, std::input_iterator_tag>);
     static_assert(std::is_same_v<std::iterator_traits<iterator>::reference, const po::option&>);
     static_assert(std::is_same_v<decltype(++std::declval<iterator&>()), iterator&>);
 
@@ -250,6 +257,36 @@ TEST(ConfigFileIterator, WorksWithStandardAlgorithms) {
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].string_key, "b");
     EXPECT_EQ(out[1].value, std::vector<std::string>{"2"});
+}
+
+TEST(ConfigFileIterator, EveryStandardUseOfARangeSeesEveryRecord) {
+    const std::set<std::string> names = {"a", "b", "s.c"};
+    const records expected = {{"a", "1"}, {"b", "2"}, {"s.c", "3"}, {"a", "4"}};
+    const auto key_and_value = [](const po::option& o) {
+        return std::make_pair(o.string_key, o.value.at(0));
+    };
+    {
+        SCOPED_TRACE("narrow");
+        using iterator = po::detail::basic_config_file_iterator<char>;
+        std::istringstream is;
+        const std::function<iterator()> first = [&] {
+            is.clear();
+            is.str("a=1\n# skip\nb=2\n[s]\nc=3\n[]\na=4\n");
+            return iterator(is, names);
+        };
+        argot_test::expect_every_element_seen(first, expected, key_and_value);
+    }
+    {
+        SCOPED_TRACE("wide");
+        using iterator = po::detail::basic_config_file_iterator<wchar_t>;
+        std::wistringstream is;
+        const std::function<iterator()> first = [&] {
+            is.clear();
+            is.str(L"a=1\n# skip\nb=2\n[s]\nc=3\n[]\na=4");
+            return iterator(is, names);
+        };
+        argot_test::expect_every_element_seen(first, expected, key_and_value);
+    }
 }
 
 TEST(ConfigFileIterator, ComparesEqualOnlyWhenBothAreAtTheEnd) {
@@ -430,6 +467,203 @@ TEST(ConfigFileHostileInput, RandomBytesEndInRecordsOrArgotErrors) {
             }
         }
     }
+}
+
+// A stream buffer that hands out `text`, then fails as a device does: its underflow throws.
+template <class Char>
+class failing_buffer : public std::basic_streambuf<Char> {
+public:
+    explicit failing_buffer(std::basic_string<Char> text) : m_text(std::move(text)) {
+        this->setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    typename std::basic_streambuf<Char>::int_type underflow() override {
+        throw std::ios_base::failure("device error");
+    }
+
+private:
+    std::basic_string<Char> m_text;
+};
+
+std::string reading_error_text(std::size_t lines_read) {
+    return "configuration stream could not be read after line " + std::to_string(lines_read);
+}
+
+// What a parse gives, as text: its number of records, or its error.
+template <class Parse>
+std::string outcome_of(Parse parse) {
+    try {
+        return std::to_string(parse().options.size()) + " records";
+    } catch (const po::reading_error& e) {
+        return std::string("reading_error: ") + e.what();
+    } catch (const std::exception& e) {
+        return std::string("another error: ") + e.what();
+    }
+}
+
+// What reading a stream gives: its records, or the line after which it could not be read.
+struct read_case {
+    std::string label;
+    std::string octets;
+    std::optional<std::size_t> failed_after;  // none: read to the end, one record per line
+};
+
+// Lines of 50 octets ("a=", then x up to the newline) cut to `size` octets, for files longer
+// than the buffer of a file stream.
+std::string long_text(std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        text += "a=" + std::string(47, 'x') + "\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+// The bad octets of every kind at `offset` of a long file; the line that holds them is the
+// first that cannot be read.
+std::vector<read_case> long_files_broken_at(std::size_t offset) {
+    const std::vector<std::pair<const char*, std::string>> breaks = {
+        {"invalid lead", "\xFF"},
+        {"continuation as lead", "\x80"},
+        {"invalid continuation", "\xC3\x41"},
+        {"cut sequence then newline", "\xE2\x82\n"},
+    };
+    std::vector<read_case> cases;
+    for (const auto& [kind, octets] : breaks) {
+        std::string text = long_text(20000);
+        text.replace(offset, octets.size(), octets);
+        const auto newlines_before =
+            static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+        cases.push_back(
+            {std::string(kind) + " at " + std::to_string(offset), text, newlines_before});
+    }
+    return cases;
+}
+
+TEST(ConfigFileReading, EveryUndecodableWideFileRaisesReadingError) {
+    std::vector<read_case> cases = {
+        {"invalid lead at the start", "\xFF=1\na=2\n", 0},
+        {"invalid lead in the middle", "a=1\na=\xFF\na=3\n", 1},
+        {"invalid lead as the last octet", "a=1\na=2\n\xFF", 2},
+        {"invalid lead ending the last line", "a=1\na=2\xFF", 1},
+        {"FE", "a=1\na=\xFE\n", 1},
+        {"FF in a value", "a=1\na=2\na=x\xFFy\n", 2},
+        {"continuation octet as lead", "a=1\na=\x80\n", 1},
+        {"invalid continuation octet", "a=1\na=\xC3\x41\na=3\n", 1},
+        {"lead octet as continuation", "a=\xE2\x82\xE2\x82\xAC\n", 0},
+        {"cut sequence at the end of the file", "a=1\na=\xE2\x82", 1},
+        {"cut six-octet sequence at the end of the file", "a=1\na=\xFC\x84\x80", 1},
+        {"cut sequence then newline", "a=1\na=\xE2\x82\na=3\n", 1},
+        {"valid multi-octet file", "a=\xC3\xA9\na=\xE2\x82\xAC\na=\xF0\x9F\x98\x80\n", {}},
+        {"valid file without final newline", "a=1\na=\xFD\xBF\xBF\xBF\xBF\xBF", {}},
+        {"empty file", "", {}},
+        {"valid long file", long_text(20000), {}},
+    };
+    for (const std::size_t offset :
+         {1, 4094, 4095, 4096, 4097, 8189, 8190, 8191, 8192, 8193, 12287, 16383, 19996}) {
+        const std::vector<read_case> broken = long_files_broken_at(offset);
+        cases.insert(cases.end(), broken.begin(), broken.end());
+    }
+
+    const po::options_description desc = described({"a"});
+    argot_test::temporary_file file;
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+            out << c.octets;
+        }
+        std::wifstream in;
+        in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+        in.open(file.path());
+        ASSERT_TRUE(in.is_open());
+        const auto lines =
+            std::count(c.octets.begin(), c.octets.end(), '\n') +
+            static_cast<std::ptrdiff_t>(!c.octets.empty() && c.octets.back() != '\n');
+        const std::string expected = c.failed_after
+                                         ? "reading_error: " + reading_error_text(*c.failed_after)
+                                         : std::to_string(lines) + " records";
+        EXPECT_EQ(outcome_of([&] { return po::parse_config_file(in, desc); }), expected);
+    }
+}
+
+TEST(ConfigFileReading, StreamsThatFailRaiseReadingError) {
+    const po::options_description desc = described({"a"});
+    const auto expect_failure = [&desc](auto& stream, std::size_t lines_read) {
+        EXPECT_THROW_WHAT(po::parse_config_file(stream, desc), po::reading_error,
+                          reading_error_text(lines_read));
+    };
+    {
+        SCOPED_TRACE("a directory read as a file");
+        const std::string directory = std::filesystem::temp_directory_path().string();
+        std::ifstream narrow(directory);
+        ASSERT_TRUE(narrow.is_open());
+        expect_failure(narrow, 0);
+        std::wifstream wide(directory);
+        ASSERT_TRUE(wide.is_open());
+        expect_failure(wide, 0);
+    }
+    const std::vector<std::pair<const char*, std::ios_base::iostate>> failed_before = {
+        {"failbit", std::ios_base::failbit},
+        {"failbit with eofbit, as left by a read to the end",
+         std::ios_base::failbit | std::ios_base::eofbit},
+        {"badbit", std::ios_base::badbit},
+    };
+    for (const auto& [label, state] : failed_before) {
+        SCOPED_TRACE(label);
+        std::istringstream narrow("a=1\n");
+        narrow.setstate(state);
+        expect_failure(narrow, 0);
+        std::wistringstream wide(L"a=1\n");
+        wide.setstate(state);
+        expect_failure(wide, 0);
+    }
+    {
+        SCOPED_TRACE("a read error");
+        failing_buffer<char> narrow_buffer("a=1\n# note\na=2\na=3");
+        std::istream narrow(&narrow_buffer);
+        expect_failure(narrow, 3);
+        failing_buffer<wchar_t> wide_buffer(L"a=1\na=2\n");
+        std::wistream wide(&wide_buffer);
+        expect_failure(wide, 2);
+        failing_buffer<char> at_once("");
+        std::istream nothing(&at_once);
+        expect_failure(nothing, 0);
+    }
+    {
+        SCOPED_TRACE("caught as every argot error");
+        std::istringstream failed("a=1\n");
+        failed.setstate(std::ios_base::failbit);
+        EXPECT_THROW(po::parse_config_file(failed, desc), po::error);
+    }
+    {
+        SCOPED_TRACE("eofbit alone reads as an ended stream");
+        std::istringstream narrow("a=1\n");
+        narrow.setstate(std::ios_base::eofbit);
+        EXPECT_TRUE(po::parse_config_file(narrow, desc).options.empty());
+    }
+}
+
+TEST(ConfigFileReading, TheIteratorRaisesReadingErrorWhereItReads) {
+    using iterator = po::detail::basic_config_file_iterator<char>;
+    const std::set<std::string> names = {"a"};
+
+    failing_buffer<char> buffer("a=1\n[]\na=2\n");
+    std::istream is(&buffer);
+    iterator it(is, names);
+    EXPECT_EQ(it->value.front(), "1");
+    ++it;
+    EXPECT_EQ(it->value.front(), "2");
+    EXPECT_THROW_WHAT(++it, po::reading_error, reading_error_text(3));
+
+    failing_buffer<char> no_record("# only a comment\n");
+    std::istream before_first(&no_record);
+    EXPECT_THROW_WHAT(iterator(before_first, names), po::reading_error, reading_error_text(1));
+
+    std::istringstream failed("a=1\n");
+    failed.setstate(std::ios_base::failbit);
+    EXPECT_THROW_WHAT(iterator(failed, names), po::reading_error, reading_error_text(0));
 }
 
 TEST(WideConfigFile, ValuesComeBackWideAndStayUtf8Inside) {

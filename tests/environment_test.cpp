@@ -84,7 +84,16 @@ TEST(EnvironmentIterator, SplitsEachEntryAtItsFirstEquals) {
     EXPECT_EQ(got, expected);
 }
 
-TEST(EnvironmentIterator, BehavesAsAForwardIteratorUpToTheEnd) {
+TEST(EnvironmentIterator, EveryStandardUseOfARangeSeesEveryEntry) {
+    environment_array env({"A=1", "SKIPPED", "B=", "C=x=y"});
+    const std::vector<entry> expected = {{"A", "1"}, {"B", ""}, {"C", "x=y"}};
+    const std::function<quill::environment_iterator()> first = [&env] {
+        return quill::environment_iterator(env.data());
+    };
+    argot_test::expect_every_element_seen(first, expected, [](const entry& e) { return e; });
+}
+
+TEST(EnvironmentIterator, BehavesAsAnInputIteratorUpToTheEnd) {
     static_assert(
         std::is_same_v<std::iterator_traits<quill::environment_iterator>::reference, const entry&>);
     environment_array empty({});

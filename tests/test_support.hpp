@@ -7,12 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // Expects `statement` to throw exactly `type` (or a subclass) whose what() equals `text`.
 #define EXPECT_THROW_WHAT(statement, type, text)                                \
@@ -54,6 +63,26 @@ inline quill::argot::options_description described(std::initializer_list<const c
     return desc;
 }
 
+// A scratch file removed when the test ends.
+class temporary_file {
+public:
+    temporary_file()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("argot_test_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    ~temporary_file() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
 // Restores the global locale a test changes.
 class global_locale_test : public ::testing::Test {
 protected:
@@ -72,6 +101,40 @@ protected:
 private:
     std::locale m_saved;
 };
+
+// Expects every standard way of taking a whole range [first(), Iterator()) to see all of its
+// elements, `expected` as seen through `project`: an input iterator is walked once, while a
+// forward one would be measured through a copy first. `first` makes a fresh iterator each time.
+template <class Iterator, class Projected, class Project>
+void expect_every_element_seen(const std::function<Iterator()>& first,
+                               const std::vector<Projected>& expected, Project project) {
+    using element = typename std::iterator_traits<Iterator>::value_type;
+    EXPECT_TRUE((std::is_same_v<typename std::iterator_traits<Iterator>::iterator_category,
+                                std::input_iterator_tag>));
+
+    const std::vector<
+        std::pair<const char*, std::function<void(std::vector<element>&, Iterator, Iterator)>>>
+        fills = {
+            {"range constructor", [](std::vector<element>& v, Iterator f,
+                                     Iterator l) { v = std::vector<element>(f, l); }},
+            {"assign", [](std::vector<element>& v, Iterator f, Iterator l) { v.assign(f, l); }},
+            {"insert",
+             [](std::vector<element>& v, Iterator f, Iterator l) { v.insert(v.end(), f, l); }},
+        };
+    for (const auto& [label, fill] : fills) {
+        SCOPED_TRACE(label);
+        std::vector<element> elements;
+        fill(elements, first(), Iterator());
+        std::vector<Projected> seen;
+        for (const element& e : elements) {
+            seen.push_back(project(e));
+        }
+        EXPECT_EQ(seen, expected);
+    }
+    EXPECT_EQ(std::distance(first(), Iterator()), static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::count_if(first(), Iterator(), [](const element&) { return true; }),
+              static_cast<std::ptrdiff_t>(expected.size()));
+}
 
 }  // namespace argot_test
 

@@ -1,5 +1,6 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "test_support.hpp"
 #include "utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
+using argot_test::temporary_file;
 using quill::argot::detail::utf8_codecvt_facet;
 namespace utf8 = quill::argot::detail::utf8;
 using result = std::codecvt_base::result;
@@ -231,6 +233,72 @@ TEST(Utf8Facet, Encoding) {
     }
 }
 
+bool is_fresh(const std::mbstate_t& state) {
+    const std::mbstate_t fresh{};
+    return std::memcmp(&state, &fresh, sizeof state) == 0;
+}
+
+TEST(Utf8Facet, TheStateRemembersOnlyAFailure) {
+    const utf8_codecvt_facet facet(1);
+    const std::string valid = "ok\xC3\xA9";
+    wchar_t buffer[8];
+    const char* from_next = nullptr;
+    wchar_t* to_next = nullptr;
+
+    // One call that converts, or stops for want of input or room, leaves the state as it was.
+    const std::vector<std::pair<std::string, std::size_t>> converting = {
+        {valid, 8}, {"a\xE2\x82", 8}, {"abc", 2}, {"", 8}};
+    for (const auto& [input, room] : converting) {
+        SCOPED_TRACE(input);
+        std::mbstate_t state{};
+        EXPECT_NE(facet.in(state, input.data(), input.data() + input.size(), from_next, buffer,
+                           buffer + room, to_next),
+                  std::codecvt_base::error);
+        EXPECT_TRUE(is_fresh(state));
+    }
+
+    struct failing_case {
+        const char* label;
+        std::string input;
+        std::size_t from_next;
+    };
+    const std::vector<failing_case> failing = {
+        {"invalid lead", "ab\xFF", 2},
+        {"invalid lead first", "\x80z", 0},
+        {"invalid continuation", "\xC3\x41", 1},
+        {"lead as continuation", "a\xE2\x82\xE2", 3},
+    };
+    for (const failing_case& c : failing) {
+        SCOPED_TRACE(c.label);
+        std::mbstate_t state{};
+        const char* const from = c.input.data();
+        const char* const from_end = from + c.input.size();
+        ASSERT_EQ(facet.in(state, from, from_end, from_next, buffer, buffer + 8, to_next),
+                  std::codecvt_base::error);
+        EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+        EXPECT_FALSE(is_fresh(state));
+
+        // Neither the rest of the input nor any other converts with the failed state.
+        for (const std::string& next : {std::string(from_next, from_end), valid}) {
+            SCOPED_TRACE(next);
+            buffer[0] = L'?';
+            const char* const next_from = next.data();
+            EXPECT_EQ(facet.in(state, next_from, next_from + next.size(), from_next, buffer,
+                               buffer + 8, to_next),
+                      std::codecvt_base::partial);
+            EXPECT_EQ(from_next, next_from);
+            EXPECT_EQ(to_next, buffer);
+            EXPECT_EQ(buffer[0], L'?');
+        }
+
+        std::mbstate_t fresh{};
+        EXPECT_EQ(facet.in(fresh, valid.data(), valid.data() + valid.size(), from_next, buffer,
+                           buffer + 8, to_next),
+                  std::codecvt_base::ok);
+        EXPECT_EQ(std::wstring(buffer, to_next), L"ok\u00E9");
+    }
+}
+
 TEST(Utf8Facet, LengthCountsWholeSequencesByTheirLeadOctets) {
     struct length_case {
         const char* label;
@@ -270,26 +338,6 @@ TEST(Utf8Facet, LengthCountsWholeSequencesByTheirLeadOctets) {
         EXPECT_EQ(facet.length(state, from, from + c.input.size(), c.max), c.expected);
     }
 }
-
-// A scratch file removed when the test ends.
-class temporary_file {
-public:
-    temporary_file()
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("argot_utf8_facet_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
-    ~temporary_file() {
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
-    temporary_file(const temporary_file&) = delete;
-    temporary_file& operator=(const temporary_file&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Lines long enough that the file buffer's refills cut through multi-octet sequences.
 std::vector<std::wstring> sample_lines() {
@@ -371,6 +419,46 @@ TEST(Utf8FacetInLocale, InvalidOctetInFileStopsTheStream) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, L"ok");
     EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
+    // Long files put the bad octet beyond the first refill of the file buffer.
+    std::string long_text;
+    for (int i = 0; i < 200; ++i) {
+        long_text += std::string(49, 'x') + "\n";
+    }
+    struct file_case {
+        const char* label;
+        std::string octets;
+        std::size_t lines_before;
+    };
+    const std::vector<file_case> cases = {
+        {"invalid lead at the last octet", "ok\nfine\n\xFF", 2},
+        {"invalid lead in a short file", "ok\n\xFFx\nmore\n", 1},
+        {"invalid continuation", "ok\nb=\xC3\x41\nmore\n", 1},
+        {"cut sequence before a newline", "ok\nb=\xE2\x82\nmore\n", 1},
+        {"invalid lead late in a long file", long_text.substr(0, 9000) + "\xFE" + long_text, 180},
+        {"invalid continuation late in a long file",
+         long_text.substr(0, 8500) + "\xC3\x41" + long_text, 170},
+    };
+    temporary_file file;
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+            out << c.octets;
+        }
+        std::wifstream in;
+        in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+        in.open(file.path());
+        ASSERT_TRUE(in.is_open());
+        std::size_t lines = 0;
+        for (std::wstring line; std::getline(in, line);) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.lines_before);
+        EXPECT_TRUE(in.bad());
+    }
 }
 
 TEST(Utf8FacetInLocale, LocaleFindsTheFacetAndOwnsIt) {

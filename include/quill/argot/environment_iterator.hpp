@@ -11,10 +11,12 @@
 
 namespace quill {
 
-// environment_iterator: a forward iterator over an environment array it does not own. The
+// environment_iterator: an input iterator over an environment array it does not own. The
 // entry is split at its first "=": the name before it, the value (possibly empty, possibly
 // holding further "=") after it. An entry without "=" is skipped. The default-constructed
 // iterator is the end iterator; an iterator that has reached the end must not be incremented.
+// Its copies walk the array on their own, but they compare as every eof_iterator does (equal
+// only when both are at the end), which a forward iterator must not.
 class environment_iterator
     : public eof_iterator<environment_iterator, std::pair<std::string, std::string>> {
 public:

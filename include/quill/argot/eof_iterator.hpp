@@ -1,5 +1,5 @@
-// eof_iterator: a read-only forward-iterator base for sources whose end is known only once it
-// is reached (a stream of configuration lines, the process environment). The derived class
+// eof_iterator: a read-only input-iterator base for sources whose end is known only once it is
+// reached (a stream of configuration lines, the process environment). The derived class
 // supplies get(), which fills value() with the next element or calls found_eof().
 #ifndef QUILL_ARGOT_EOF_ITERATOR_HPP
 #define QUILL_ARGOT_EOF_ITERATOR_HPP
@@ -14,10 +14,15 @@ namespace quill {
 // is never equal to itself before its end and algorithms can only compare against an end
 // iterator (typically a default-constructed Derived). Incrementing an iterator that has no
 // source (a default-constructed end iterator) is not allowed.
+// It is an input iterator, never a forward one: copies of a derived iterator may share one
+// source (the configuration iterators share their stream), and the equality above is not the
+// one a multi-pass iterator needs, so a range is walked once, through one iterator. Standard
+// algorithms and range constructors then see every element: given a forward iterator they
+// would measure the range through a copy first, and a shared source would be used up by it.
 template <class Derived, class ValueType>
 class eof_iterator {
 public:
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
     using value_type = ValueType;
     using difference_type = std::ptrdiff_t;
     using pointer = const ValueType*;

@@ -137,6 +137,16 @@ public:
     ~invalid_command_line_style() override;
 };
 
+// reading_error: a configuration stream that stopped before its end: a read error, a
+// conversion failure of its facet, or a stream that had failed before it was read.
+// parse_config_file's text is "configuration stream could not be read after line N", N being
+// the lines read before the failure.
+class QUILL_ARGOT_API reading_error : public error {
+public:
+    explicit reading_error(const std::string& what);
+    ~reading_error() override;
+};
+
 }  // namespace quill::argot
 
 #endif

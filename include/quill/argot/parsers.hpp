@@ -19,9 +19,12 @@ class options_description;
 // parse_config_file: reads "name = value" lines, "[section]" headers and "#" comments from
 // `is`; option names are the long names of `desc` (wildcards included). Raises
 // error("long name required for config file") when an option of `desc` has no long name,
-// error("bad prefixes") for overlapping wildcards, unknown_option for an undeclared name and
-// invalid_syntax ("no value given", "unrecognized line") for malformed lines. A wide stream
-// is read as UTF-8 internally and gives wide values.
+// error("bad prefixes") for overlapping wildcards, unknown_option for an undeclared name,
+// invalid_syntax ("no value given", "unrecognized line") for malformed lines, and
+// reading_error ("configuration stream could not be read after line N") for a stream that
+// stops before its end (a read error, a conversion failure of its facet) or that has failed
+// before it is read; a stream whose exceptions() mask is set throws its own exceptions
+// instead. A wide stream is read as UTF-8 internally and gives wide values.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                                              const options_description& desc);

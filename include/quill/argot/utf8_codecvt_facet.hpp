@@ -15,15 +15,22 @@
 
 namespace quill::argot::detail {
 
-// utf8_codecvt_facet: stateless UTF-8 conversion. Overlong forms, surrogate values and values
-// above 0x10FFFF are encoded and decoded like any other value.
+// utf8_codecvt_facet: UTF-8 conversion that keeps no sequence in the state. Overlong forms,
+// surrogate values and values above 0x10FFFF are encoded and decoded like any other value.
 // - in(): error on an invalid lead octet (80..BF, FE, FF; from_next at it) or an invalid
 //   continuation octet (from_next at that octet); partial, with from_next at the lead octet,
 //   for a sequence cut off at the end of the input; partial when the output is full.
+//   An error also marks the state as failed, and in() with a failed state converts nothing:
+//   partial, with from_next at `from` and to_next at `to`. So a stream reading a file through
+//   the facet fails at the first undecodable octet (libstdc++'s basic_filebuf fails the read
+//   and the stream sets badbit) instead of resuming after it or ending there as if the file
+//   had ended. The state changes only at an error; a failed state stays failed until the
+//   caller starts again with a fresh one (std::mbstate_t{}).
 // - out(): error for a negative wide value (from_next at it, to_next where its encoding would
 //   start); partial, with the character handed back whole, when its octets do not fit.
 // - length(): octets of at most `max` whole sequences, judged by their lead octets alone.
-// - encoding() 0, always_noconv() false, max_length() 6; the state is never read or written.
+// - encoding() 0, always_noconv() false, max_length() 6; only in() reads or writes the state,
+//   and only for the failure mark.
 class QUILL_ARGOT_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
 public:
     // utf8_codecvt_facet: no_locale_manage is the facet's reference count; with 0 the last

@@ -10,6 +10,7 @@
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -65,17 +66,28 @@ private:
     std::string m_line;
 };
 
-// read_line: the next line of `is` in internal narrow form (a wide line as UTF-8), or false
-// when there is none. Raises std::logic_error("character conversion failed") for a wide line
-// that is not convertible.
-QUILL_ARGOT_API bool read_line(std::istream& is, std::string& line);
-QUILL_ARGOT_API bool read_line(std::wistream& is, std::string& line);
+// read_line: the next line of `is` in internal narrow form (a wide line as UTF-8), or false at
+// the end of the stream. A read that fails otherwise (badbit: a read error, a conversion
+// failure of the stream's facet; or a failed stream that is not at its end) raises
+// reading_error for `lines_read`, the lines read before. Raises std::logic_error("character
+// conversion failed") for a wide line that is not convertible. A stream whose exceptions() ask
+// for them throws its own instead.
+QUILL_ARGOT_API bool read_line(std::istream& is, std::string& line, std::size_t lines_read);
+QUILL_ARGOT_API bool read_line(std::wistream& is, std::string& line, std::size_t lines_read);
+
+// reading_failed: raises reading_error("configuration stream could not be read after line " +
+// lines_read).
+[[noreturn]] QUILL_ARGOT_API void reading_failed(std::size_t lines_read);
 
 // basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
-// its copies (they share the read position) and never closes. The stream must outlive every
-// iterator reading it. The constructor reads up to the first record, so an error in the lines
-// before it is raised there; a wide line that is not convertible to UTF-8 raises
-// std::logic_error("character conversion failed").
+// its copies (they share the read position) and never closes, so it is an input iterator: a
+// range is read once, through one iterator. The stream must outlive every iterator reading it.
+// The constructor reads up to the first record, so an error in the lines before it is raised
+// there; a wide line that is not convertible to UTF-8 raises std::logic_error("character
+// conversion failed"). A stream that stops before its end raises reading_error
+// ("configuration stream could not be read after line N", N the lines this iterator read), and
+// so does a stream that has failed (failbit or badbit) when the iterator is made: eofbit alone
+// reads as an ended stream.
 template <class Char>
 class basic_config_file_iterator : public common_config_file_iterator {
 public:
@@ -84,6 +96,11 @@ public:
     basic_config_file_iterator(std::basic_istream<Char>& stream,
                                const std::set<std::string>& allowed_options)
         : common_config_file_iterator(allowed_options), is(&stream, null_deleter()) {
+        // read_line takes failbit with eofbit for the end of the stream; a stream handed over
+        // with failbit already set, eofbit or not, failed before any line of it was read.
+        if (stream.fail()) {
+            reading_failed(0);
+        }
         get();
     }
 
@@ -100,9 +117,17 @@ public:
     }
 
 private:
-    bool getline(std::string& line) override { return read_line(*is, line); }
+    bool getline(std::string& line) override {
+        if (!read_line(*is, line, m_lines_read)) {
+            return false;
+        }
+        ++m_lines_read;
+        return true;
+    }
 
     std::shared_ptr<std::basic_istream<Char>> is;
+    // Kept for the text of a reading_error, which names the last line that could be read.
+    std::size_t m_lines_read = 0;
 };
 
 }  // namespace quill::argot::detail
