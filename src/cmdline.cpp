@@ -56,6 +56,8 @@ public:
     bool empty() const { return m_consumed == m_list.size(); }
     std::size_t size() const { return m_list.size() - m_consumed; }
     std::string& front() { return m_list[m_consumed]; }
+    // last_consumed: the argument consumed last, which pop_front leaves as it was.
+    const std::string& last_consumed() const { return m_list[m_consumed - 1]; }
     void pop_front() { ++m_consumed; }
     std::string take_front() { return std::move(m_list[m_consumed++]); }
 
@@ -197,6 +199,7 @@ std::vector<option> cmdline::scan(const recognizer* recognizers, std::size_t cou
         }
         if (!recognized) {
             option& positional = records.emplace_back();
+            positional.original_tokens.push_back(remaining.front());
             positional.value.push_back(remaining.take_front());
         }
     }
@@ -219,8 +222,43 @@ bool cmdline::recognize(recognizer which, argument_range& remaining,
             finish_option(records[i], no_following_tokens);
         }
         finish_option(records.back(), remaining);
+        if (m_allow_unregistered) {
+            restore_original_tokens(which, remaining, records, first_new);
+        }
     }
     return remaining.size() != before;
+}
+
+// restore_original_tokens: gives each unregistered record among `records` from `first_new` on
+// the argument it came from, as the user wrote it, rebuilt from what the recognizer `which`
+// cut it into: "--name=value", "-xyz" (of a short name whose value or grouped switches
+// follow it), "/xyz", or, for the additional parser, the argument it took whole. A client's
+// style parser keeps its records as it made them.
+void cmdline::restore_original_tokens(recognizer which, argument_range& remaining,
+                                      std::vector<option>& records, std::size_t first_new) const {
+    for (std::size_t i = first_new; i < records.size(); ++i) {
+        option& record = records[i];
+        if (!record.unregistered || which == &cmdline::call_extra_style_parser) {
+            continue;
+        }
+        std::string original;
+        if (which == &cmdline::handle_additional_parser) {
+            original = remaining.last_consumed();
+        } else if (which == &cmdline::parse_long_option) {
+            original = "--" + record.string_key;
+            if (!record.value.empty()) {
+                original += '=';
+            }
+        } else if (which == &cmdline::parse_dos_option) {
+            original = "/" + record.string_key.substr(1);
+        } else {
+            original = record.string_key;
+        }
+        if (which != &cmdline::handle_additional_parser && !record.value.empty()) {
+            original += record.value.front();
+        }
+        record.original_tokens.push_back(std::move(original));
+    }
 }
 
 // number_positionals: numbers the positional tokens from 0 in argument order.
@@ -348,8 +386,17 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
     }
     args.pop_front();
     records.reserve(records.size() + args.size());
+    // The terminator travels with the first argument after it, so that a program handing the
+    // arguments on hands on their meaning too: "-x" after "--" is no option.
+    bool first = true;
     while (!args.empty()) {
-        records.emplace_back().value.push_back(args.take_front());
+        option& positional = records.emplace_back();
+        if (first) {
+            positional.original_tokens.emplace_back("--");
+            first = false;
+        }
+        positional.original_tokens.push_back(args.front());
+        positional.value.push_back(args.take_front());
     }
 }
 

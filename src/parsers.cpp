@@ -48,6 +48,10 @@ woption woption_from_option(const option& opt) {
     for (const std::string& token : opt.value) {
         result.value.push_back(from_utf8(token));
     }
+    result.original_tokens.reserve(opt.original_tokens.size());
+    for (const std::string& token : opt.original_tokens) {
+        result.original_tokens.push_back(from_utf8(token));
+    }
     return result;
 }
 

@@ -15,7 +15,10 @@ class options_description;
 
 // basic_option<Char>: string_key is the option's name (empty for an unnamed positional
 // token), position_key the ordinal of a positional token (-1 for a named option), value the
-// raw tokens and unregistered whether the name matched no declared option.
+// raw tokens and unregistered whether the name matched no declared option. original_tokens
+// holds the arguments or file fields exactly as the user wrote them, for the records that a
+// program may hand on to another one: unregistered options and positional arguments; it stays
+// empty for declared options, whose records carry nothing more than they need.
 template <class Char>
 class basic_option {
 public:
@@ -27,6 +30,7 @@ public:
     int position_key = -1;
     std::vector<std::basic_string<Char>> value;
     bool unregistered = false;
+    std::vector<std::basic_string<Char>> original_tokens;
 };
 
 using option = basic_option<char>;

@@ -1,20 +1,150 @@
-// The parsers of configuration streams and of the process environment; the bundles they return
-// (parsed_options, wparsed_options) come with <quill/argot/option.hpp>. The command-line engine
-// is quill::argot::detail::cmdline, in <quill/argot/detail/cmdline.hpp>.
+// The parsers: the command line in one call (parse_command_line) or through the chained
+// command_line_parser, with response files and pass-through of what it does not know;
+// configuration streams and files; the process environment; and the splitting of a command
+// string into arguments. The bundles they return (parsed_options, wparsed_options) come with
+// <quill/argot/option.hpp>. The engine under the command-line parsers is cmdline_engine.
 #ifndef QUILL_ARGOT_PARSERS_HPP
 #define QUILL_ARGOT_PARSERS_HPP
 
+#include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
 
 class options_description;
+class positional_options_description;
+
+// cmdline_engine: the command-line engine itself, for clients that drive it step by step
+// (construct, configure, run()); the parsers below are built on it.
+using cmdline_engine = detail::cmdline;
+
+// basic_command_line_parser<Char>: reads a program's arguments in one chained expression:
+//     auto parsed = command_line_parser(argc, argv).options(desc).positional(p).run();
+// Every setter returns the parser. Wide arguments are converted to UTF-8 for the engine, so
+// the hooks (extra_parser, extra_style_parser) see UTF-8 text, and the records come back wide.
+template <class Char>
+class QUILL_ARGOT_API basic_command_line_parser {
+public:
+    // basic_command_line_parser: parses argv[1] to argv[argc - 1] (the program name is
+    // dropped; a null element ends the list), or a copy of `args`. A wide argument that is not
+    // valid UTF-16/UTF-32 raises std::logic_error("character conversion failed").
+    basic_command_line_parser(int argc, const Char* const argv[]);
+    explicit basic_command_line_parser(const std::vector<std::basic_string<Char>>& args);
+
+    // options: the declarations that names are resolved against. Required.
+    basic_command_line_parser& options(const options_description& desc);
+    // positional: names the positional arguments by their position.
+    basic_command_line_parser& positional(const positional_options_description& positional);
+    // style: the accepted token forms (command_line_style flags; 0 = default_style).
+    basic_command_line_parser& style(int style);
+    // extra_parser: offered every argument first; see cmdline_engine::set_additional_parser.
+    basic_command_line_parser& extra_parser(cmdline_engine::additional_parser parser);
+    // extra_style_parser: offered the remaining arguments before everything else.
+    basic_command_line_parser& extra_style_parser(cmdline_engine::style_parser parser);
+    // allow_unregistered: an undeclared option gives a record marked `unregistered`, with the
+    // argument as written in original_tokens, instead of raising unknown_option.
+    basic_command_line_parser& allow_unregistered();
+    // stop_at_first_positional: the first positional argument and every argument after it are
+    // positional, whatever they look like, as `tool [options] COMMAND [arguments]` needs.
+    basic_command_line_parser& stop_at_first_positional();
+    // response_files: an argument `prefix`FILE is replaced by the arguments read from FILE
+    // (see expand_response_files).
+    basic_command_line_parser& response_files(char prefix = '@');
+
+    // run: the records of every argument, in argument order. Raises std::logic_error when no
+    // options(...) were given; otherwise what the engine, the response files and the hooks
+    // raise.
+    basic_parsed_options<Char> run();
+
+private:
+    std::vector<std::string> m_args;
+    const options_description* m_desc = nullptr;
+    const positional_options_description* m_positional = nullptr;
+    int m_style = 0;
+    cmdline_engine::additional_parser m_extra_parser;
+    cmdline_engine::style_parser m_style_parser;
+    bool m_allow_unregistered = false;
+    bool m_stop_at_first_positional = false;
+    char m_response_file_prefix = '\0';
+};
+
+extern template class QUILL_ARGOT_API basic_command_line_parser<char>;
+extern template class QUILL_ARGOT_API basic_command_line_parser<wchar_t>;
+
+using command_line_parser = basic_command_line_parser<char>;
+using wcommand_line_parser = basic_command_line_parser<wchar_t>;
+
+// parse_command_line: the records of argv[1] to argv[argc - 1] against `desc`, in the given
+// style, with an optional additional parser; as command_line_parser(argc, argv).options(desc)
+// .style(style).extra_parser(extra_parser).run().
+QUILL_ARGOT_API parsed_options
+parse_command_line(int argc, const char* const argv[], const options_description& desc,
+                   int style = 0, cmdline_engine::additional_parser extra_parser = {});
+QUILL_ARGOT_API wparsed_options
+parse_command_line(int argc, const wchar_t* const argv[], const options_description& desc,
+                   int style = 0, cmdline_engine::additional_parser extra_parser = {});
+// The non-const argv of main.
+inline parsed_options parse_command_line(int argc, char** argv, const options_description& desc,
+                                         int style = 0,
+                                         cmdline_engine::additional_parser extra_parser = {}) {
+    return parse_command_line(argc, const_cast<const char* const*>(argv), desc, style,
+                              std::move(extra_parser));
+}
+inline wparsed_options parse_command_line(int argc, wchar_t** argv, const options_description& desc,
+                                          int style = 0,
+                                          cmdline_engine::additional_parser extra_parser = {}) {
+    return parse_command_line(argc, const_cast<const wchar_t* const*>(argv), desc, style,
+                              std::move(extra_parser));
+}
+
+// collect_unrecognized_mode: whether collect_unrecognized hands on positional arguments too.
+enum collect_unrecognized_mode { include_positional, exclude_positional };
+
+// collect_unrecognized: the original tokens of every unregistered record of `records` (and,
+// with include_positional, of every positional record), in order, so that a wrapper can hand
+// them to another program unchanged.
+template <class Char>
+QUILL_ARGOT_API std::vector<std::basic_string<Char>> collect_unrecognized(
+    const std::vector<basic_option<Char>>& records, collect_unrecognized_mode mode);
+
+// expand_response_files: `args` with every argument `prefix`FILE replaced by the arguments
+// read from FILE, split by split_unix (line ends count as blanks), recursively up to 10 files
+// deep. Arguments after "--" are never expanded, and a lone `prefix` stays an argument. A file
+// that cannot be read raises reading_error("can not read response file 'FILE'"); deeper
+// nesting, or a file that includes itself, raises error naming the chain of files.
+QUILL_ARGOT_API std::vector<std::string> expand_response_files(std::vector<std::string> args,
+                                                               char prefix = '@');
+
+// split_unix: the arguments in `line` by the quoting rules of a POSIX shell, for the characters
+// given: `separators` split arguments outside quotes; of `quotes`, a single quote keeps
+// everything up to the next one literally and any other quote character everything but an
+// escape of the escape character or of itself; outside quotes an escape character keeps the
+// next character; an empty quoted string gives an empty argument. No variables or patterns are
+// expanded. An unterminated quote raises error("unterminated quote"), as a shell refuses it; a
+// trailing escape character stays as it is.
+QUILL_ARGOT_API std::vector<std::string> split_unix(const std::string& line,
+                                                    const std::string& separators = " \t\n",
+                                                    const std::string& quotes = "'\"",
+                                                    const std::string& escapes = "\\");
+QUILL_ARGOT_API std::vector<std::wstring> split_unix(const std::wstring& line,
+                                                     const std::wstring& separators = L" \t\n",
+                                                     const std::wstring& quotes = L"'\"",
+                                                     const std::wstring& escapes = L"\\");
+
+// split_winmain: the arguments in `line` by the rules of the Windows C runtime for argv:
+// blanks and tabs split arguments outside quotes; backslashes are literal except before a
+// double quote, where 2n of them give n and the quote opens or closes quoting, and 2n + 1 give
+// n and a literal quote; "" inside quotes gives a literal quote; an unterminated quote ends the
+// argument at the end of the line.
+QUILL_ARGOT_API std::vector<std::string> split_winmain(const std::string& line);
+QUILL_ARGOT_API std::vector<std::wstring> split_winmain(const std::wstring& line);
 
 // parse_config_file: reads "name = value" lines, "[section]" headers and "#" comments from
 // `is`; option names are the long names of `desc` (wildcards included). Raises

@@ -1,8 +1,8 @@
 // Value semantics: how the value tokens of one option become a stored value. Declares the
 // abstract value_semantic interface, the character adapters that concrete semantics derive from,
 // untyped_value (keeps the raw token), typed_value<T> (converts to T, with default, notifier and
-// token counts), bool_switch, the validate overloads the library ships and the shared checks in
-// quill::argot::validators. The parameter name shown in help is the global `arg`.
+// token counts), bool_switch, the value / wvalue factories, the validate overloads the library
+// ships and the shared checks in quill::argot::validators. The parameter name shown in help is the global `arg`.
 #ifndef QUILL_ARGOT_VALUE_SEMANTIC_HPP
 #define QUILL_ARGOT_VALUE_SEMANTIC_HPP
 
@@ -153,6 +153,19 @@ private:
 // when the option is given. The caller owns the result until it hands it to an option.
 QUILL_ARGOT_API typed_value<bool>* bool_switch();
 QUILL_ARGOT_API typed_value<bool>* bool_switch(bool* v);
+
+// value / wvalue: a new typed_value<T> (typed_value<T, wchar_t> for wvalue, whose validators
+// receive wide tokens) that writes to `v` on notify, or to nothing; ready for chaining:
+//     ("port,p", value<int>(&port)->default_value(8080), "the port to listen on")
+// The caller owns the result until it hands it to an option.
+template <class T>
+typed_value<T>* value(T* v = nullptr) {
+    return new typed_value<T>(v);
+}
+template <class T>
+typed_value<T, wchar_t>* wvalue(T* v = nullptr) {
+    return new typed_value<T, wchar_t>(v);
+}
 
 namespace validators {
 

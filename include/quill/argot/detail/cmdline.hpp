@@ -86,6 +86,8 @@ private:
     std::size_t pick_recognizers(recognizer (&recognizers)[max_recognizers]) const;
     std::vector<option> scan(const recognizer* recognizers, std::size_t count);
     bool recognize(recognizer which, argument_range& remaining, std::vector<option>& records) const;
+    void restore_original_tokens(recognizer which, argument_range& remaining,
+                                 std::vector<option>& records, std::size_t first_new) const;
     static void number_positionals(std::vector<option>& records);
     void name_positionals(std::vector<option>& records) const;
 

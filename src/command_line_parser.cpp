@@ -1,0 +1,291 @@
+#include <quill/argot/convert.hpp>
+#include <quill/argot/errors.hpp>
+#include <quill/argot/parsers.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <ios>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quill::argot {
+
+namespace {
+
+// internal_args: the arguments in the engine's narrow form, UTF-8 for wide ones.
+template <class Char>
+std::vector<std::string> internal_args(const std::vector<std::basic_string<Char>>& args) {
+    if constexpr (std::is_same_v<Char, char>) {
+        return args;
+    } else {
+        std::vector<std::string> result;
+        result.reserve(args.size());
+        for (const std::wstring& arg : args) {
+            result.push_back(to_utf8(arg));
+        }
+        return result;
+    }
+}
+
+template <class Char>
+std::vector<std::basic_string<Char>> argv_list(int argc, const Char* const argv[]) {
+    std::vector<std::basic_string<Char>> args;
+    if (argv != nullptr && argc > 1) {
+        args.reserve(static_cast<std::size_t>(argc - 1));
+        for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+            args.emplace_back(argv[i]);
+        }
+    }
+    return args;
+}
+
+// looks_like_an_option: whether a recognizer of `style` may claim `arg`, so that it is not the
+// first positional argument.
+bool looks_like_an_option(const std::string& arg, int style) {
+    if (arg.size() < 2) {
+        return false;
+    }
+    if (arg[0] == '-') {
+        return true;
+    }
+    return arg[0] == '/' && (style & command_line_style::allow_slash_for_short) != 0;
+}
+
+// positional_from_here: the style parser behind stop_at_first_positional. It lets the
+// client's own style parser go first; then, at an argument that no recognizer would claim, it
+// takes that argument and every one after it as positional tokens.
+cmdline_engine::style_parser positional_from_here(cmdline_engine::style_parser client, int style,
+                                                  cmdline_engine::additional_parser additional) {
+    if (style == 0) {
+        style = command_line_style::default_style;
+    }
+    return [client = std::move(client), style,
+            additional = std::move(additional)](std::vector<std::string>& args) {
+        if (client) {
+            const std::size_t before = args.size();
+            std::vector<option> made = client(args);
+            if (!made.empty() || args.size() != before) {
+                return made;
+            }
+        }
+        std::vector<option> positionals;
+        if (args.empty() || looks_like_an_option(args.front(), style) ||
+            (additional && !additional(args.front()).first.empty())) {
+            return positionals;
+        }
+        positionals.reserve(args.size());
+        for (std::string& arg : args) {
+            option& record = positionals.emplace_back();
+            record.original_tokens.push_back(arg);
+            record.value.push_back(std::move(arg));
+        }
+        args.clear();
+        return positionals;
+    };
+}
+
+// Response files may name response files, this many deep.
+constexpr std::size_t deepest_response_file = 10;
+
+std::string chain_text(const std::vector<std::string>& chain) {
+    std::string text;
+    for (const std::string& file : chain) {
+        text += text.empty() ? "'" : " -> '";
+        text += file;
+        text += "'";
+    }
+    return text;
+}
+
+// response_file_arguments: the arguments that the response file `file` holds.
+std::vector<std::string> response_file_arguments(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string content;
+    if (in) {
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    // A file read to its end has eofbit set; one that could not be opened or read has not.
+    if (!in.eof() || in.bad()) {
+        throw reading_error("can not read response file '" + file + "'");
+    }
+    return split_unix(content, " \t\r\n");
+}
+
+// expand_into: appends `args` to `out` with their response files expanded; `chain` holds the
+// files being expanded, outermost first, and `terminated` whether "--" has been seen.
+void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, char prefix,
+                 std::vector<std::string>& chain, bool& terminated) {
+    for (std::string& arg : args) {
+        if (terminated || arg.size() < 2 || arg[0] != prefix) {
+            terminated = terminated || arg == "--";
+            out.push_back(std::move(arg));
+            continue;
+        }
+        chain.push_back(arg.substr(1));
+        if (std::find(chain.begin(), chain.end() - 1, chain.back()) != chain.end() - 1) {
+            throw error("response file includes itself: " + chain_text(chain));
+        }
+        if (chain.size() > deepest_response_file) {
+            throw error("response files nested too deeply: " + chain_text(chain));
+        }
+        std::vector<std::string> expanded = response_file_arguments(chain.back());
+        expand_into(out, expanded, prefix, chain, terminated);
+        chain.pop_back();
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
+    std::vector<std::string> out;
+    out.reserve(args.size());
+    std::vector<std::string> chain;
+    bool terminated = false;
+    expand_into(out, args, prefix, chain, terminated);
+    return out;
+}
+
+template <class Char>
+basic_command_line_parser<Char>::basic_command_line_parser(int argc, const Char* const argv[])
+    : m_args(internal_args(argv_list(argc, argv))) {}
+
+template <class Char>
+basic_command_line_parser<Char>::basic_command_line_parser(
+    const std::vector<std::basic_string<Char>>& args)
+    : m_args(internal_args(args)) {}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::options(
+    const options_description& desc) {
+    m_desc = &desc;
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::positional(
+    const positional_options_description& positional) {
+    m_positional = &positional;
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::style(int style) {
+    m_style = style;
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::extra_parser(
+    cmdline_engine::additional_parser parser) {
+    m_extra_parser = std::move(parser);
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::extra_style_parser(
+    cmdline_engine::style_parser parser) {
+    m_style_parser = std::move(parser);
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::allow_unregistered() {
+    m_allow_unregistered = true;
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::stop_at_first_positional() {
+    m_stop_at_first_positional = true;
+    return *this;
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files(char prefix) {
+    m_response_file_prefix = prefix;
+    return *this;
+}
+
+template <class Char>
+basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
+    if (m_desc == nullptr) {
+        throw std::logic_error("command_line_parser::run: no options description was given");
+    }
+    cmdline_engine engine(m_response_file_prefix != '\0'
+                              ? expand_response_files(m_args, m_response_file_prefix)
+                              : m_args);
+    engine.style(m_style);
+    engine.set_options_description(*m_desc);
+    if (m_positional != nullptr) {
+        engine.set_positional_options(*m_positional);
+    }
+    if (m_allow_unregistered) {
+        engine.allow_unregistered();
+    }
+    if (m_extra_parser) {
+        engine.set_additional_parser(m_extra_parser);
+    }
+    if (m_stop_at_first_positional) {
+        engine.extra_style_parser(positional_from_here(m_style_parser, m_style, m_extra_parser));
+    } else if (m_style_parser) {
+        engine.extra_style_parser(m_style_parser);
+    }
+    parsed_options parsed(m_desc);
+    parsed.options = engine.run();
+    if constexpr (std::is_same_v<Char, char>) {
+        return parsed;
+    } else {
+        return basic_parsed_options<Char>(parsed);
+    }
+}
+
+template class basic_command_line_parser<char>;
+template class basic_command_line_parser<wchar_t>;
+
+parsed_options parse_command_line(int argc, const char* const argv[],
+                                  const options_description& desc, int style,
+                                  cmdline_engine::additional_parser extra_parser) {
+    return command_line_parser(argc, argv)
+        .options(desc)
+        .style(style)
+        .extra_parser(std::move(extra_parser))
+        .run();
+}
+
+wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
+                                   const options_description& desc, int style,
+                                   cmdline_engine::additional_parser extra_parser) {
+    return wcommand_line_parser(argc, argv)
+        .options(desc)
+        .style(style)
+        .extra_parser(std::move(extra_parser))
+        .run();
+}
+
+template <class Char>
+std::vector<std::basic_string<Char>> collect_unrecognized(
+    const std::vector<basic_option<Char>>& records, collect_unrecognized_mode mode) {
+    std::vector<std::basic_string<Char>> tokens;
+    for (const basic_option<Char>& record : records) {
+        const bool positional = record.position_key != -1;
+        if (record.unregistered || (positional && mode == include_positional)) {
+            tokens.insert(tokens.end(), record.original_tokens.begin(),
+                          record.original_tokens.end());
+        }
+    }
+    return tokens;
+}
+
+template QUILL_ARGOT_API std::vector<std::string> collect_unrecognized(
+    const std::vector<option>& records, collect_unrecognized_mode mode);
+template QUILL_ARGOT_API std::vector<std::wstring> collect_unrecognized(
+    const std::vector<woption>& records, collect_unrecognized_mode mode);
+
+}  // namespace quill::argot

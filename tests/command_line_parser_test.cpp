@@ -1,0 +1,298 @@
+#include <quill/argot/convert.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace po = quill::argot;
+
+namespace {
+
+using args = std::vector<std::string>;
+
+// The records as name[values] (a positional as #position[values]), with the original tokens
+// after a bar when there are any, and a star for an unregistered name.
+template <class Char>
+std::vector<std::string> described_records(const po::basic_parsed_options<Char>& parsed) {
+    std::vector<std::string> result;
+    for (const auto& record : parsed.options) {
+        std::string text = record.string_key.empty() ? "#" + std::to_string(record.position_key)
+                                                     : record.string_key;
+        if (record.unregistered) {
+            text += "*";
+        }
+        if (!record.value.empty()) {
+            text += "[";
+            for (std::size_t i = 0; i < record.value.size(); ++i) {
+                text += (i == 0 ? "" : ",") + po::to_internal(record.value[i]);
+            }
+            text += "]";
+        }
+        for (const auto& token : record.original_tokens) {
+            text += "|" + po::to_internal(token);
+        }
+        result.push_back(text);
+    }
+    return result;
+}
+
+po::options_description tool_options(int* level = nullptr) {
+    po::options_description desc("Options");
+    desc.add_options()("verbose,v", "say more")("level,l", po::value<int>(level)->default_value(1),
+                                                "how much")("config", po::value<std::string>(),
+                                                            "file");
+    return desc;
+}
+
+TEST(ValueFactories, MakeChainableTypedValues) {
+    int port = 0;
+    po::options_description desc;
+    desc.add_options()("port,p", po::value<int>(&port)->default_value(8080), "port")(
+        "name", po::value<std::string>())("wide", po::wvalue<std::wstring>());
+    po::variables_map vm;
+    const char* argv[] = {"prog", "--wide", "w"};
+    po::store(po::parse_command_line(3, argv, desc), vm);
+    po::notify(vm);
+    EXPECT_EQ(port, 8080);
+    EXPECT_TRUE(vm["name"].empty());
+    EXPECT_EQ(vm["wide"].as<std::wstring>(), L"w");
+    EXPECT_EQ(desc.find("port", false).format_parameter(), "arg (=8080)");
+}
+
+TEST(ParseCommandLine, OneCallFromArgv) {
+    int level = 0;
+    const po::options_description desc = tool_options(&level);
+    char prog[] = "prog";
+    char l[] = "-l5";
+    char v[] = "--verbose";
+    char* argv[] = {prog, l, v, nullptr};
+    po::variables_map vm;
+    po::store(po::parse_command_line(3, argv, desc), vm);
+    po::notify(vm);
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(vm.count("verbose"), 1u);
+
+    const char* const unix_only[] = {"prog", "/v"};
+    EXPECT_EQ(described_records(po::parse_command_line(2, unix_only, desc)),
+              (std::vector<std::string>{"#0[/v]|/v"}));
+    const char* const dos[] = {"prog", "/v"};
+    EXPECT_EQ(
+        described_records(po::parse_command_line(
+            2, dos, desc,
+            po::command_line_style::unix_style | po::command_line_style::allow_slash_for_short)),
+        (std::vector<std::string>{"verbose"}));
+    const auto plus_level = [](const std::string& arg) {
+        return arg == "+" ? std::make_pair(std::string("level"), std::string("9"))
+                          : std::make_pair(std::string(), std::string());
+    };
+    const char* const plus[] = {"prog", "+"};
+    EXPECT_EQ(described_records(po::parse_command_line(2, plus, desc, 0, plus_level)),
+              (std::vector<std::string>{"level[9]"}));
+}
+
+TEST(ParseCommandLine, WideArgumentsComeBackWide) {
+    const po::options_description desc = tool_options();
+    const wchar_t* const argv[] = {L"prog", L"--config=\u00e9t\u00e9", L"\u65e5"};
+    const po::wparsed_options parsed = po::parse_command_line(3, argv, desc);
+    ASSERT_EQ(parsed.options.size(), 2u);
+    EXPECT_EQ(parsed.options[0].value, std::vector<std::wstring>{L"\u00e9t\u00e9"});
+    EXPECT_EQ(parsed.options[1].original_tokens, std::vector<std::wstring>{L"\u65e5"});
+    po::options_description wide;
+    wide.add_options()("config", po::wvalue<std::wstring>());
+    po::variables_map vm;
+    po::store(po::parse_command_line(2, argv, wide), vm);
+    EXPECT_EQ(vm["config"].as<std::wstring>(), L"\u00e9t\u00e9");
+
+    wchar_t prog[] = L"prog";
+    wchar_t* mutable_argv[] = {prog, nullptr};
+    EXPECT_TRUE(po::parse_command_line(1, mutable_argv, desc).options.empty());
+}
+
+TEST(CommandLineParser, ChainedSetup) {
+    const po::options_description desc = tool_options();
+    po::positional_options_description positional;
+    positional.add("config", 1);
+    EXPECT_EQ(described_records(po::command_line_parser(args{"in.cfg", "-v"})
+                                    .options(desc)
+                                    .positional(positional)
+                                    .run()),
+              (std::vector<std::string>{"config[in.cfg]|in.cfg", "verbose"}));
+    EXPECT_THROW_WHAT(po::command_line_parser(args{"--verbose=5"}).options(desc).run(),
+                      po::invalid_command_line_syntax, "extra parameter in 'verbose'");
+    EXPECT_THROW_WHAT(po::command_line_parser(args{})
+                          .options(desc)
+                          .style(po::command_line_style::allow_long)
+                          .run(),
+                      po::invalid_command_line_style,
+                      "style disallows parameters for long options");
+    const auto keep_all = [](std::vector<std::string>& rest) {
+        std::vector<po::option> made(1);
+        made[0].string_key = "level";
+        made[0].value = rest;
+        rest.clear();
+        return made;
+    };
+    EXPECT_EQ(
+        described_records(
+            po::command_line_parser(args{"3"}).options(desc).extra_style_parser(keep_all).run()),
+        (std::vector<std::string>{"level[3]"}));
+}
+
+TEST(CommandLineParser, RunWithoutOptionsIsALogicError) {
+    EXPECT_THROW(po::command_line_parser(args{"-v"}).run(), std::logic_error);
+    try {
+        po::command_line_parser(args{}).run();
+    } catch (const po::error&) {
+        FAIL() << "a missing description is no error of the user's input";
+    } catch (const std::logic_error&) {
+    }
+}
+
+// Unregistered options and positional arguments keep the arguments as they were written, and
+// collect_unrecognized hands them on in order; declared options keep nothing extra.
+TEST(CommandLineParser, PassThroughOfWhatItDoesNotKnow) {
+    const po::options_description desc = tool_options();
+    const po::parsed_options parsed =
+        po::command_line_parser(args{"--undeclared=3", "-v", "-xyz", "--other", "value", "-lx",
+                                     "-vq7", "--", "-v", "tail"})
+            .options(desc)
+            .allow_unregistered()
+            .run();
+    EXPECT_EQ(described_records(parsed),
+              (std::vector<std::string>{"undeclared*[3]|--undeclared=3", "verbose", "-x*[yz]|-xyz",
+                                        "other*|--other", "#0[value]|value", "level[x]", "verbose",
+                                        "-q*[7]|-q7", "#1[-v]|--|-v", "#2[tail]|tail"}));
+    EXPECT_EQ(po::collect_unrecognized(parsed.options, po::exclude_positional),
+              (args{"--undeclared=3", "-xyz", "--other", "-q7"}));
+    EXPECT_EQ(po::collect_unrecognized(parsed.options, po::include_positional),
+              (args{"--undeclared=3", "-xyz", "--other", "value", "-q7", "--", "-v", "tail"}));
+
+    const po::parsed_options dos = po::command_line_parser(args{"/xy"})
+                                       .options(desc)
+                                       .style(po::command_line_style::unix_style |
+                                              po::command_line_style::allow_slash_for_short)
+                                       .allow_unregistered()
+                                       .run();
+    EXPECT_EQ(po::collect_unrecognized(dos.options, po::exclude_positional), (args{"/xy"}));
+
+    const wchar_t* const argv[] = {L"prog", L"--\u00e9=1", L"p"};
+    const po::wparsed_options wide =
+        po::wcommand_line_parser(3, argv).options(desc).allow_unregistered().run();
+    EXPECT_EQ(po::collect_unrecognized(wide.options, po::include_positional),
+              (std::vector<std::wstring>{L"--\u00e9=1", L"p"}));
+}
+
+// The first positional argument ends option parsing: what follows belongs to a command.
+TEST(CommandLineParser, StopAtFirstPositional) {
+    const po::options_description desc = tool_options();
+    po::positional_options_description positional;
+    positional.add("command", 1);
+    positional.add("arguments", -1);
+    const po::parsed_options parsed =
+        po::command_line_parser(args{"-v", "--level", "2", "commit", "-m", "msg", "--amend"})
+            .options(desc)
+            .positional(positional)
+            .stop_at_first_positional()
+            .run();
+    EXPECT_EQ(described_records(parsed),
+              (std::vector<std::string>{"verbose", "level[2]", "command[commit]|commit",
+                                        "arguments[-m]|-m", "arguments[msg]|msg",
+                                        "arguments[--amend]|--amend"}));
+    EXPECT_EQ(po::collect_unrecognized(parsed.options, po::include_positional),
+              (args{"commit", "-m", "msg", "--amend"}));
+
+    // Without a positional argument every option is parsed, and "--" still ends options.
+    EXPECT_EQ(described_records(po::command_line_parser(args{"-v", "--", "-l"})
+                                    .options(desc)
+                                    .stop_at_first_positional()
+                                    .run()),
+              (std::vector<std::string>{"verbose", "#0[-l]|--|-l"}));
+    EXPECT_THROW_WHAT(po::command_line_parser(args{"-v", "--bogus", "cmd"})
+                          .options(desc)
+                          .stop_at_first_positional()
+                          .run(),
+                      po::unknown_option, "unknown option bogus");
+}
+
+class ResponseFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("argot_response_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string file(const std::string& name, const std::string& content) const {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
+    const std::string inner = file("inner", "--level 4\r\n'two words'\n");
+    const std::string outer = file("outer", "-v @" + inner + " \"q\\\"x\"");
+    EXPECT_EQ(po::expand_response_files({"a", "@" + outer, "@", "--", "@" + outer}),
+              (args{"a", "-v", "--level", "4", "two words", "q\"x", "@", "--", "@" + outer}));
+    EXPECT_EQ(po::expand_response_files({"+" + inner}, '+'), (args{"--level", "4", "two words"}));
+    EXPECT_EQ(po::expand_response_files({"@" + file("empty", "")}), args{});
+    // A "--" inside a file ends the expansion as well.
+    const std::string stop = file("stop", "-- @" + inner);
+    EXPECT_EQ(po::expand_response_files({"@" + stop, "@" + inner}),
+              (args{"--", "@" + inner, "@" + inner}));
+
+    const po::options_description desc = tool_options();
+    EXPECT_EQ(described_records(
+                  po::command_line_parser(args{"@" + inner}).options(desc).response_files().run()),
+              (std::vector<std::string>{"level[4]", "#0[two words]|two words"}));
+    EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner}).options(desc).run()),
+              (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
+}
+
+TEST_F(ResponseFiles, UnreadableNestedAndLoopingFiles) {
+    const std::string missing = path("missing");
+    EXPECT_THROW_WHAT(po::expand_response_files({"@" + missing}), po::reading_error,
+                      "can not read response file '" + missing + "'");
+    EXPECT_THROW_WHAT(po::expand_response_files({"@" + m_dir.string()}), po::reading_error,
+                      "can not read response file '" + m_dir.string() + "'");
+
+    const std::string a = path("a");
+    const std::string b = path("b");
+    file("a", "x @" + b);
+    file("b", "@" + a);
+    EXPECT_THROW_WHAT(po::expand_response_files({"@" + a}), po::error,
+                      "response file includes itself: '" + a + "' -> '" + b + "' -> '" + a + "'");
+
+    // Ten files deep is allowed, eleven is not.
+    for (int i = 1; i <= 11; ++i) {
+        file("n" + std::to_string(i), i == 11 ? "end" : "@" + path("n" + std::to_string(i + 1)));
+    }
+    EXPECT_EQ(po::expand_response_files({"@" + path("n2")}), args{"end"});
+    try {
+        po::expand_response_files({"@" + path("n1")});
+        FAIL() << "expected an error";
+    } catch (const po::error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("response files nested too deeply: '" + path("n1") + "'", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("'" + path("n11") + "'"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
