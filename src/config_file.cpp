@@ -34,8 +34,8 @@ common_config_file_iterator::common_config_file_iterator() {
 }
 
 common_config_file_iterator::common_config_file_iterator(
-    const std::set<std::string>& allowed_options)
-    : allowed_options(allowed_options) {
+    const std::set<std::string>& allowed_options, bool allow_unregistered)
+    : m_allowed_options(allowed_options), m_allow_unregistered(allow_unregistered) {
     for (const std::string& name : allowed_options) {
         add_option(name.c_str());
     }
@@ -67,27 +67,27 @@ void common_config_file_iterator::add_option(const char* name) {
 
     // No stem may be a prefix of another: allowed_option relies on it to test one stem only.
     bool conflict = false;
-    const auto next = allowed_prefixes.lower_bound(s);
-    if (next != allowed_prefixes.end() && starts_with(*next, s)) {
+    const auto next = m_allowed_prefixes.lower_bound(s);
+    if (next != m_allowed_prefixes.end() && starts_with(*next, s)) {
         conflict = true;
     }
-    if (next != allowed_prefixes.begin() && starts_with(s, *std::prev(next))) {
+    if (next != m_allowed_prefixes.begin() && starts_with(s, *std::prev(next))) {
         conflict = true;
     }
     if (conflict) {
         throw error("bad prefixes");
     }
-    allowed_prefixes.insert(std::move(s));
+    m_allowed_prefixes.insert(std::move(s));
 }
 
 bool common_config_file_iterator::allowed_option(const std::string& s) const {
-    if (allowed_options.find(s) != allowed_options.end()) {
+    if (m_allowed_options.find(s) != m_allowed_options.end()) {
         return true;
     }
     // The only stem that can begin s is the one just before it in sort order; a stem equal to
     // s sorts at s itself, so the stem alone is refused.
-    const auto next = allowed_prefixes.lower_bound(s);
-    if (next == allowed_prefixes.begin()) {
+    const auto next = m_allowed_prefixes.lower_bound(s);
+    if (next == m_allowed_prefixes.begin()) {
         return false;
     }
     return starts_with(s, *std::prev(next));
@@ -155,7 +155,8 @@ void common_config_file_iterator::get() {
         std::string name = m_prefix;
         name += trim_ws(text.substr(0, equals));
         const std::string_view option_value = trim_ws(text.substr(equals + 1));
-        if (!allowed_option(name)) {
+        const bool registered = allowed_option(name);
+        if (!registered && !m_allow_unregistered) {
             throw unknown_option(name);
         }
         if (option_value.empty()) {
@@ -163,9 +164,15 @@ void common_config_file_iterator::get() {
         }
 
         basic_option<char>& record = value();
-        record.string_key = std::move(name);
         record.value.clear();
         record.value.emplace_back(option_value);
+        record.unregistered = !registered;
+        record.original_tokens.clear();
+        if (!registered) {
+            record.original_tokens.push_back(name);
+            record.original_tokens.emplace_back(option_value);
+        }
+        record.string_key = std::move(name);
         return;
     }
     found_eof();

@@ -5,8 +5,12 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 
+#include <quill/argot/utf8_codecvt_facet.hpp>
+
 #include <cctype>
+#include <fstream>
 #include <istream>
+#include <locale>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -78,7 +82,8 @@ basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<c
 
 template <class Char>
 basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
-                                             const options_description& desc) {
+                                             const options_description& desc,
+                                             bool allow_unregistered) {
     std::set<std::string> allowed_options;
     for (const auto& option_desc : desc.options()) {
         const std::string& name = option_desc->long_name();
@@ -91,7 +96,8 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     parsed_options result(&desc);
     // Each record is moved out before the next get() refills it.
     const record_reader<Char> end;
-    for (record_reader<Char> records(is, allowed_options); records != end; ++records) {
+    for (record_reader<Char> records(is, allowed_options, allow_unregistered); records != end;
+         ++records) {
         result.options.push_back(records.take());
     }
     if constexpr (std::is_same_v<Char, char>) {
@@ -101,10 +107,32 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     }
 }
 
+template <class Char>
+basic_parsed_options<Char> parse_config_file(const char* filename, const options_description& desc,
+                                             bool allow_unregistered) {
+    std::basic_ifstream<Char> file(filename);
+    if (!file) {
+        throw reading_error("can not read options configuration file '" + std::string(filename) +
+                            "'");
+    }
+    if constexpr (!std::is_same_v<Char, char>) {
+        file.imbue(std::locale(file.getloc(), new detail::utf8_codecvt_facet));
+    }
+    return parse_config_file(file, desc, allow_unregistered);
+}
+
 template QUILL_ARGOT_API parsed_options parse_config_file<char>(std::istream& is,
-                                                                const options_description& desc);
-template QUILL_ARGOT_API wparsed_options
-parse_config_file<wchar_t>(std::wistream& is, const options_description& desc);
+                                                                const options_description& desc,
+                                                                bool allow_unregistered);
+template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(std::wistream& is,
+                                                                    const options_description& desc,
+                                                                    bool allow_unregistered);
+template QUILL_ARGOT_API parsed_options parse_config_file<char>(const char* filename,
+                                                                const options_description& desc,
+                                                                bool allow_unregistered);
+template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(const char* filename,
+                                                                    const options_description& desc,
+                                                                    bool allow_unregistered);
 
 parsed_options parse_environment(const options_description& desc,
                                  const std::function<std::string(std::string)>& name_mapper) {

@@ -392,6 +392,64 @@ TEST(ConfigFileStore, ReadsAFileFromDisk) {
                             {"log.file", "/var/log/demo.log"}}));
 }
 
+TEST(ConfigFileByName, ReadsTheFileOrNamesIt) {
+    const po::options_description desc =
+        described({"name", "listen.port", "listen.address", "log.*"});
+    const po::parsed_options parsed =
+        po::parse_config_file(ARGOT_TEST_DATA_DIR "/config/service.cfg", desc);
+    EXPECT_EQ(parsed.options.size(), 5u);
+    EXPECT_EQ(parsed.description, &desc);
+
+    argot_test::temporary_file utf8;
+    std::ofstream(utf8.path(), std::ios::binary) << "name = gr\xc3\xbc\xc3\x9f\n";
+    const po::wparsed_options wide = po::parse_config_file<wchar_t>(utf8.path().c_str(), desc);
+    ASSERT_EQ(wide.options.size(), 1u);
+    EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"gr\u00fc\u00df"});
+
+    const std::string missing = ARGOT_TEST_DATA_DIR "/config/no-such-file.cfg";
+    EXPECT_THROW_WHAT(po::parse_config_file(missing.c_str(), desc), po::reading_error,
+                      "can not read options configuration file '" + missing + "'");
+    EXPECT_THROW_WHAT(po::parse_config_file<wchar_t>(missing.c_str(), desc), po::reading_error,
+                      "can not read options configuration file '" + missing + "'");
+}
+
+// With unregistered names allowed, an unknown name becomes a record that keeps the name with
+// its section prefix and the value, for a program to hand on; malformed lines still fail.
+TEST(ConfigFileUnregistered, UnknownNamesBecomeRecords) {
+    const po::options_description desc = described({"name", "log.level"});
+    std::istringstream is("name = a\n[log]\nlevel = 3\ncolour = red\n[]\nextra=  x y \n");
+    const po::parsed_options parsed = po::parse_config_file(is, desc, true);
+    ASSERT_EQ(parsed.options.size(), 4u);
+    const struct {
+        const char* key;
+        bool unregistered;
+        std::vector<std::string> original;
+    } expected[] = {{"name", false, {}},
+                    {"log.level", false, {}},
+                    {"log.colour", true, {"log.colour", "red"}},
+                    {"extra", true, {"extra", "x y"}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].key);
+        EXPECT_EQ(parsed.options[i].string_key, expected[i].key);
+        EXPECT_EQ(parsed.options[i].unregistered, expected[i].unregistered);
+        EXPECT_EQ(parsed.options[i].original_tokens, expected[i].original);
+    }
+    EXPECT_EQ(po::collect_unrecognized(parsed.options, po::exclude_positional),
+              (std::vector<std::string>{"log.colour", "red", "extra", "x y"}));
+
+    std::istringstream refused("colour = red\n");
+    EXPECT_THROW_WHAT(po::parse_config_file(refused, desc), po::unknown_option,
+                      "unknown option colour");
+    std::istringstream empty_value("colour =\n");
+    EXPECT_THROW_WHAT(po::parse_config_file(empty_value, desc, true), po::invalid_syntax,
+                      "no value given in 'colour ='");
+    std::wistringstream wide(L"\u00e9t\u00e9 = \u00fc\n");
+    const po::wparsed_options wparsed = po::parse_config_file(wide, desc, true);
+    ASSERT_EQ(wparsed.options.size(), 1u);
+    EXPECT_EQ(wparsed.options[0].original_tokens,
+              (std::vector<std::wstring>{L"\u00e9t\u00e9", L"\u00fc"}));
+}
+
 TEST(ConfigFileHostileInput, OneMegabyteLines) {
     const po::options_description desc = described({"a"});
     const std::string big(1 << 20, 'x');

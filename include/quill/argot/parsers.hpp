@@ -154,10 +154,22 @@ QUILL_ARGOT_API std::vector<std::wstring> split_winmain(const std::wstring& line
 // reading_error ("configuration stream could not be read after line N") for a stream that
 // stops before its end (a read error, a conversion failure of its facet) or that has failed
 // before it is read; a stream whose exceptions() mask is set throws its own exceptions
-// instead. A wide stream is read as UTF-8 internally and gives wide values.
+// instead. A wide stream is read as UTF-8 internally and gives wide values. With
+// allow_unregistered, a name that matches no declared option gives a record marked
+// `unregistered` (its name and value as in the file, both also in original_tokens) instead of
+// raising unknown_option.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
-                                                             const options_description& desc);
+                                                             const options_description& desc,
+                                                             bool allow_unregistered = false);
+
+// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8). A file
+// that cannot be opened raises reading_error("can not read options configuration file '" +
+// filename + "'").
+template <class Char = char>
+QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filename,
+                                                             const options_description& desc,
+                                                             bool allow_unregistered = false);
 
 // parse_environment: one record for every environment variable whose name `name_mapper`
 // maps to a non-empty option name; the value is the variable's value unchanged. Names are not

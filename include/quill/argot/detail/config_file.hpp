@@ -28,8 +28,10 @@ struct null_deleter {
 // the current section prefix followed by the name, value the single non-empty value text.
 // Lines come from getline(). A name is allowed when it is one of the registered names, or when
 // it is longer than the stem of a registered wildcard ("stem*") and begins with that stem.
-// get() raises unknown_option for a name that is not allowed, and invalid_syntax with the
-// trimmed line ("no value given", "unrecognized line") for a malformed line.
+// get() raises unknown_option for a name that is not allowed (or, when unregistered names are
+// allowed, makes it a record marked `unregistered` whose original_tokens are the name with its
+// section prefix and the value), and invalid_syntax with the trimmed line ("no value given",
+// "unrecognized line") for a malformed line.
 class QUILL_ARGOT_API common_config_file_iterator
     : public eof_iterator<common_config_file_iterator, basic_option<char>> {
 public:
@@ -38,7 +40,8 @@ public:
     // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
     // error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
     // std::logic_error for an empty name.
-    explicit common_config_file_iterator(const std::set<std::string>& allowed_options);
+    explicit common_config_file_iterator(const std::set<std::string>& allowed_options,
+                                         bool allow_unregistered = false);
     common_config_file_iterator(const common_config_file_iterator&);
     common_config_file_iterator(common_config_file_iterator&&) noexcept;
     common_config_file_iterator& operator=(const common_config_file_iterator&);
@@ -59,8 +62,9 @@ private:
     void add_option(const char* name);
     bool allowed_option(const std::string& s) const;
 
-    std::set<std::string> allowed_options;
-    std::set<std::string> allowed_prefixes;
+    std::set<std::string> m_allowed_options;
+    std::set<std::string> m_allowed_prefixes;
+    bool m_allow_unregistered = false;
     std::string m_prefix;
     // The line being read, kept so that its storage serves every line.
     std::string m_line;
@@ -94,8 +98,10 @@ public:
     basic_config_file_iterator() = default;
 
     basic_config_file_iterator(std::basic_istream<Char>& stream,
-                               const std::set<std::string>& allowed_options)
-        : common_config_file_iterator(allowed_options), is(&stream, null_deleter()) {
+                               const std::set<std::string>& allowed_options,
+                               bool allow_unregistered = false)
+        : common_config_file_iterator(allowed_options, allow_unregistered),
+          m_stream(&stream, null_deleter()) {
         // read_line takes failbit with eofbit for the end of the stream; a stream handed over
         // with failbit already set, eofbit or not, failed before any line of it was read.
         if (stream.fail()) {
@@ -118,14 +124,14 @@ public:
 
 private:
     bool getline(std::string& line) override {
-        if (!read_line(*is, line, m_lines_read)) {
+        if (!read_line(*m_stream, line, m_lines_read)) {
             return false;
         }
         ++m_lines_read;
         return true;
     }
 
-    std::shared_ptr<std::basic_istream<Char>> is;
+    std::shared_ptr<std::basic_istream<Char>> m_stream;
     // Kept for the text of a reading_error, which names the last line that could be read.
     std::size_t m_lines_read = 0;
 };
