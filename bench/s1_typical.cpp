@@ -9,7 +9,7 @@
 namespace {
 
 std::vector<const s1_library*> libraries() {
-    std::vector<const s1_library*> found = {&s1_argot()};
+    std::vector<const s1_library*> found = {&s1_argot(), &s1_argot_front_end()};
 #if ARGOT_BENCH_HAVE_GETOPT_LONG
     found.push_back(&s1_getopt_long());
 #endif

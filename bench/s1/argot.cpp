@@ -1,9 +1,10 @@
-// S1 with argot: an options description with bound variables, the command-line engine, store
-// and notify.
+// S1 with argot: an options description with bound variables, the command-line engine (or the
+// command_line_parser front end built on it), store and notify.
 #include "s1.hpp"
 
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -40,39 +41,56 @@ void declare(po::options_description& desc, po::positional_options_description& 
     positional.add("input", -1);
 }
 
-void parse(const po::options_description& desc,
-           const po::positional_options_description& positional, int argc, const char* const argv[],
-           s1_values& v) {
+// How the command line is read: through the engine, or through the front end.
+enum class reader { engine, front_end };
+
+po::parsed_options read_command_line(reader how, const po::options_description& desc,
+                                     const po::positional_options_description& positional, int argc,
+                                     const char* const argv[]) {
+    if (how == reader::front_end) {
+        return po::command_line_parser(argc, argv).options(desc).positional(positional).run();
+    }
     po::detail::cmdline engine(argc, argv);
     engine.set_options_description(desc);
     engine.set_positional_options(positional);
     po::parsed_options parsed(&desc);
     parsed.options = engine.run();
+    return parsed;
+}
+
+void parse(reader how, const po::options_description& desc,
+           const po::positional_options_description& positional, int argc, const char* const argv[],
+           s1_values& v) {
+    const po::parsed_options parsed = read_command_line(how, desc, positional, argc, argv);
     po::variables_map vm;
     po::store(parsed, vm);
     po::notify(vm);
     v.help = vm.count("help") != 0;
 }
 
+template <reader how>
 s1_values declare_and_parse(int argc, const char* const argv[]) {
     s1_values v;
     po::options_description desc("Options");
     po::positional_options_description positional;
     declare(desc, positional, v);
-    parse(desc, positional, argc, argv, v);
+    parse(how, desc, positional, argc, argv, v);
     return v;
 }
 
 class reused_parser : public s1_parser {
 public:
-    reused_parser() : m_desc("Options") { declare(m_desc, m_positional, m_values); }
+    explicit reused_parser(reader how) : m_how(how), m_desc("Options") {
+        declare(m_desc, m_positional, m_values);
+    }
 
     const s1_values& parse(int argc, const char* const argv[]) override {
-        ::parse(m_desc, m_positional, argc, argv, m_values);
+        ::parse(m_how, m_desc, m_positional, argc, argv, m_values);
         return m_values;
     }
 
 private:
+    reader m_how;
     s1_values m_values;
     po::options_description m_desc;
     po::positional_options_description m_positional;
@@ -82,8 +100,19 @@ private:
 
 const s1_library& s1_argot() {
     static const s1_library library = {
-        "argot", declare_and_parse,
-        [] { return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>()); }, s1_arguments};
+        "argot", declare_and_parse<reader::engine>,
+        [] { return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>(reader::engine)); },
+        s1_arguments};
+    return library;
+}
+
+const s1_library& s1_argot_front_end() {
+    static const s1_library library = {
+        "argot_front_end", declare_and_parse<reader::front_end>,
+        [] {
+            return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>(reader::front_end));
+        },
+        s1_arguments};
     return library;
 }
 

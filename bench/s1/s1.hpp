@@ -129,6 +129,7 @@ inline s1_values s1_expected() {
 
 // The libraries, each defined in its own translation unit.
 const s1_library& s1_argot();
+const s1_library& s1_argot_front_end();
 const s1_library& s1_getopt_long();
 const s1_library& s1_cli11();
 const s1_library& s1_cxxopts();
