@@ -23,24 +23,56 @@ using namespace command_line_style;
 // Every flag that style_t names; other bits carry no meaning and are dropped.
 constexpr int known_style_bits = (allow_long_disguise << 1) - 1;
 
+option_origin command_line_origin(std::size_t position, std::string token) {
+    option_origin origin;
+    origin.kind = option_origin::command_line;
+    origin.position = position;
+    origin.token = std::move(token);
+    return origin;
+}
+
+// raise: throws `e` from where `origin` says.
+template <class Error>
+[[noreturn]] void raise(Error e, const option_origin& origin) {
+    e.set_origin(origin);
+    throw e;
+}
+
 // cut_long_option: appends the record of a long option whose name starts at `name_start` of
-// `token` ("--name" or "--name=value" from 2; the disguised "-name" or "/name" forms from 1).
-// Raises empty_adjacent_parameter before touching `token` or `records`; otherwise moves the
-// value out of `token`.
-void cut_long_option(std::string& token, std::size_t name_start, std::vector<option>& records) {
+// `token` ("--name" or "--name=value" from 2; the disguised "-name" or "/name" forms from 1),
+// the argument at `position`. Raises empty_adjacent_parameter before touching `token` or
+// `records`; otherwise moves the value out of `token`.
+void cut_long_option(std::string& token, std::size_t name_start, std::size_t position,
+                     std::vector<option>& records) {
     const std::size_t equals = token.find('=', name_start);
     if (equals == std::string::npos) {
-        records.emplace_back().string_key.assign(token, name_start);
+        option& record = records.emplace_back();
+        record.string_key.assign(token, name_start);
+        record.origin = command_line_origin(position, token);
         return;
     }
     if (equals + 1 == token.size()) {
-        throw invalid_command_line_syntax(token.substr(name_start, equals - name_start),
-                                          invalid_command_line_syntax::empty_adjacent_parameter);
+        raise(invalid_command_line_syntax(token.substr(name_start, equals - name_start),
+                                          invalid_command_line_syntax::empty_adjacent_parameter),
+              command_line_origin(position, token.substr(0, equals)));
     }
     option& record = records.emplace_back();
     record.string_key.assign(token, name_start, equals - name_start);
+    record.origin = command_line_origin(position, token.substr(0, equals));
     token.erase(0, equals + 1);
     record.value.push_back(std::move(token));
+}
+
+// find_for: the option that `name` denotes in `desc`, or null; an ambiguity raises
+// ambiguous_option from `origin`.
+const option_description* find_for(const options_description& desc, const std::string& name,
+                                   bool approx, const option_origin& origin) {
+    try {
+        return desc.find_nothrow(name, approx);
+    } catch (ambiguous_option& e) {
+        e.set_origin(origin);
+        throw;
+    }
 }
 
 }  // namespace
@@ -54,6 +86,9 @@ public:
         : m_list(list), m_consumed(consumed) {}
 
     bool empty() const { return m_consumed == m_list.size(); }
+    // front_position: the 1-based position of the front argument among those the range began
+    // with, which consuming and compacting keep.
+    std::size_t front_position() const { return m_dropped + m_consumed + 1; }
     std::size_t size() const { return m_list.size() - m_consumed; }
     std::string& front() { return m_list[m_consumed]; }
     // last_consumed: the argument consumed last, which pop_front leaves as it was.
@@ -65,13 +100,18 @@ public:
     // arguments and may be handed to code that consumes from its front itself.
     std::vector<std::string>& as_vector() {
         m_list.erase(m_list.begin(), m_list.begin() + static_cast<std::ptrdiff_t>(m_consumed));
+        m_dropped += m_consumed;
         m_consumed = 0;
         return m_list;
     }
+    // consumed_from_vector: notes that code given as_vector() took `count` arguments from its
+    // front.
+    void consumed_from_vector(std::size_t count) { m_dropped += count; }
 
 private:
     std::vector<std::string>& m_list;
     std::size_t& m_consumed;
+    std::size_t m_dropped = 0;
 };
 
 cmdline::cmdline(const std::vector<std::string>& args) {
@@ -94,6 +134,7 @@ void cmdline::init(std::vector<std::string> args) {
     m_consumed = 0;
     m_style = default_style;
     m_allow_unregistered = false;
+    m_stop_at_first_positional = false;
     m_desc = nullptr;
     m_positional = nullptr;
 }
@@ -123,6 +164,10 @@ void cmdline::check_style(int style) const {
 
 void cmdline::allow_unregistered() {
     m_allow_unregistered = true;
+}
+
+void cmdline::stop_at_first_positional() {
+    m_stop_at_first_positional = true;
 }
 
 void cmdline::set_options_description(const options_description& desc) {
@@ -198,12 +243,21 @@ std::vector<option> cmdline::scan(const recognizer* recognizers, std::size_t cou
             recognized = recognize(recognizers[r], remaining, records);
         }
         if (!recognized) {
-            option& positional = records.emplace_back();
-            positional.original_tokens.push_back(remaining.front());
-            positional.value.push_back(remaining.take_front());
+            // With stop_at_first_positional, the first positional token ends the options.
+            do {
+                take_positional(remaining, records);
+            } while (m_stop_at_first_positional && !remaining.empty());
         }
     }
     return records;
+}
+
+// take_positional: the front argument as a positional token.
+void cmdline::take_positional(argument_range& remaining, std::vector<option>& records) {
+    option& positional = records.emplace_back();
+    positional.origin = command_line_origin(remaining.front_position(), std::string());
+    positional.original_tokens.push_back(remaining.front());
+    positional.value.push_back(remaining.take_front());
 }
 
 // recognize: offers the front of `remaining` to the recognizer `which` and finishes the records it
@@ -212,7 +266,24 @@ bool cmdline::recognize(recognizer which, argument_range& remaining,
                         std::vector<option>& records) const {
     const std::size_t before = remaining.size();
     const std::size_t first_new = records.size();
-    (this->*which)(remaining, records);
+    const std::size_t position = remaining.front_position();
+    try {
+        (this->*which)(remaining, records);
+    } catch (error& e) {
+        // An error of a client's hook comes from the argument it was offered.
+        if (e.origin().kind == option_origin::none) {
+            e.set_origin(command_line_origin(position, std::string()));
+        }
+        throw;
+    }
+    for (std::size_t i = first_new; i < records.size(); ++i) {
+        // A client's records say nothing of where they came from unless the client did.
+        option_origin& origin = records[i].origin;
+        if (origin.kind == option_origin::none) {
+            origin.kind = option_origin::command_line;
+            origin.position = position;
+        }
+    }
     if (records.size() != first_new) {
         // Only the last record of a recognizer may take the arguments that follow.
         std::vector<std::string> no_tokens;
@@ -284,7 +355,7 @@ void cmdline::name_positionals(std::vector<option>& records) const {
             continue;
         }
         if (position >= max_total) {
-            throw too_many_positional_options_error("too many positional options");
+            raise(too_many_positional_options_error("too many positional options"), record.origin);
         }
         record.string_key = m_positional->name_for_position(position);
         ++position;
@@ -292,7 +363,10 @@ void cmdline::name_positionals(std::vector<option>& records) const {
 }
 
 void cmdline::call_extra_style_parser(argument_range& args, std::vector<option>& records) const {
-    std::vector<option> made = m_style_parser(args.as_vector());
+    std::vector<std::string>& list = args.as_vector();
+    const std::size_t before = list.size();
+    std::vector<option> made = m_style_parser(list);
+    args.consumed_from_vector(before > list.size() ? before - list.size() : 0);
     records.insert(records.end(), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
 }
@@ -305,6 +379,7 @@ void cmdline::handle_additional_parser(argument_range& args, std::vector<option>
     option& record = records.emplace_back();
     record.string_key = std::move(parsed.first);
     record.value.push_back(std::move(parsed.second));
+    record.origin = command_line_origin(args.front_position(), args.front());
     args.pop_front();
 }
 
@@ -313,7 +388,7 @@ void cmdline::parse_long_option(argument_range& args, std::vector<option>& recor
     if (token.size() <= 2 || token[0] != '-' || token[1] != '-') {
         return;
     }
-    cut_long_option(token, 2, records);
+    cut_long_option(token, 2, args.front_position(), records);
     args.pop_front();
 }
 
@@ -329,11 +404,13 @@ void cmdline::parse_disguised_long_option(argument_range& args,
     const std::size_t equals = token.find('=', 1);
     const std::string candidate =
         token.substr(1, equals == std::string::npos ? std::string::npos : equals - 1);
-    if (m_desc->find_nothrow(candidate, has_style(allow_guessing)) == nullptr) {
+    const option_origin origin =
+        command_line_origin(args.front_position(), token.substr(0, equals));
+    if (find_for(*m_desc, candidate, has_style(allow_guessing), origin) == nullptr) {
         return;
     }
     // The token read as its long form: "-name" and "/name" both stand for "--name".
-    cut_long_option(token, 1, records);
+    cut_long_option(token, 1, args.front_position(), records);
     args.pop_front();
 }
 
@@ -343,20 +420,25 @@ void cmdline::parse_short_option(argument_range& args, std::vector<option>& reco
         return;
     }
     const bool sticky = has_style(allow_sticky);
+    const std::size_t position = args.front_position();
     std::string name = token.substr(0, 2);
     std::size_t rest_start = 2;
     for (;;) {
-        const option_description* found = m_desc->find_nothrow(name, false);
+        const option_origin origin = command_line_origin(position, name);
+        const option_description* found = find_for(*m_desc, name, false, origin);
         const bool rest_left = rest_start < token.size();
         if (found != nullptr && sticky && rest_left &&
             option_access::semantic(*found).max_tokens() == 0) {
-            records.emplace_back().string_key = std::move(name);
+            option& grouped = records.emplace_back();
+            grouped.string_key = std::move(name);
+            grouped.origin = origin;
             name = {'-', token[rest_start]};
             ++rest_start;
             continue;
         }
         option& record = records.emplace_back();
         record.string_key = std::move(name);
+        record.origin = origin;
         if (rest_left) {
             token.erase(0, rest_start);
             record.value.push_back(std::move(token));
@@ -373,6 +455,7 @@ void cmdline::parse_dos_option(argument_range& args, std::vector<option>& record
     }
     option& record = records.emplace_back();
     record.string_key = {'-', token[1]};
+    record.origin = command_line_origin(args.front_position(), token.substr(0, 2));
     if (token.size() > 2) {
         token.erase(0, 2);
         record.value.push_back(std::move(token));
@@ -391,6 +474,7 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
     bool first = true;
     while (!args.empty()) {
         option& positional = records.emplace_back();
+        positional.origin = command_line_origin(args.front_position(), std::string());
         if (first) {
             positional.original_tokens.emplace_back("--");
             first = false;
@@ -405,13 +489,15 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
         return;
     }
     const option_description* found =
-        m_desc->find_nothrow(opt.string_key, has_style(allow_guessing));
+        find_for(*m_desc, opt.string_key, has_style(allow_guessing), opt.origin);
     if (found == nullptr) {
         if (m_allow_unregistered) {
             opt.unregistered = true;
             return;
         }
-        throw unknown_option(opt.string_key);
+        unknown_option unknown(opt.string_key);
+        unknown.set_suggestions(suggest(*m_desc, opt.string_key));
+        raise(std::move(unknown), opt.origin);
     }
     opt.string_key = found->key(opt.string_key);
 
@@ -419,12 +505,14 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
     const std::size_t min_tokens = semantic.min_tokens();
     const std::size_t max_tokens = semantic.max_tokens();
     if (opt.value.size() + other_tokens.size() < min_tokens) {
-        throw invalid_command_line_syntax(opt.string_key,
-                                          invalid_command_line_syntax::missing_parameter);
+        raise(invalid_command_line_syntax(opt.string_key,
+                                          invalid_command_line_syntax::missing_parameter),
+              opt.origin);
     }
     if (!opt.value.empty() && max_tokens == 0) {
-        throw invalid_command_line_syntax(opt.string_key,
-                                          invalid_command_line_syntax::extra_parameter);
+        raise(invalid_command_line_syntax(opt.string_key,
+                                          invalid_command_line_syntax::extra_parameter),
+              opt.origin);
     }
     std::size_t room = opt.value.size() < max_tokens ? max_tokens - opt.value.size() : 0;
     for (; room > 0 && !other_tokens.empty(); --room) {

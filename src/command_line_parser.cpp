@@ -43,51 +43,6 @@ std::vector<std::basic_string<Char>> argv_list(int argc, const Char* const argv[
     return args;
 }
 
-// looks_like_an_option: whether a recognizer of `style` may claim `arg`, so that it is not the
-// first positional argument.
-bool looks_like_an_option(const std::string& arg, int style) {
-    if (arg.size() < 2) {
-        return false;
-    }
-    if (arg[0] == '-') {
-        return true;
-    }
-    return arg[0] == '/' && (style & command_line_style::allow_slash_for_short) != 0;
-}
-
-// positional_from_here: the style parser behind stop_at_first_positional. It lets the
-// client's own style parser go first; then, at an argument that no recognizer would claim, it
-// takes that argument and every one after it as positional tokens.
-cmdline_engine::style_parser positional_from_here(cmdline_engine::style_parser client, int style,
-                                                  cmdline_engine::additional_parser additional) {
-    if (style == 0) {
-        style = command_line_style::default_style;
-    }
-    return [client = std::move(client), style,
-            additional = std::move(additional)](std::vector<std::string>& args) {
-        if (client) {
-            const std::size_t before = args.size();
-            std::vector<option> made = client(args);
-            if (!made.empty() || args.size() != before) {
-                return made;
-            }
-        }
-        std::vector<option> positionals;
-        if (args.empty() || looks_like_an_option(args.front(), style) ||
-            (additional && !additional(args.front()).first.empty())) {
-            return positionals;
-        }
-        positionals.reserve(args.size());
-        for (std::string& arg : args) {
-            option& record = positionals.emplace_back();
-            record.original_tokens.push_back(arg);
-            record.value.push_back(std::move(arg));
-        }
-        args.clear();
-        return positionals;
-    };
-}
-
 // Response files may name response files, this many deep.
 constexpr std::size_t deepest_response_file = 10;
 
@@ -232,10 +187,11 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     if (m_extra_parser) {
         engine.set_additional_parser(m_extra_parser);
     }
-    if (m_stop_at_first_positional) {
-        engine.extra_style_parser(positional_from_here(m_style_parser, m_style, m_extra_parser));
-    } else if (m_style_parser) {
+    if (m_style_parser) {
         engine.extra_style_parser(m_style_parser);
+    }
+    if (m_stop_at_first_positional) {
+        engine.stop_at_first_positional();
     }
     parsed_options parsed(m_desc);
     parsed.options = engine.run();

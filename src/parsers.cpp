@@ -48,6 +48,7 @@ woption woption_from_option(const option& opt) {
     result.string_key = opt.string_key;
     result.position_key = opt.position_key;
     result.unregistered = opt.unregistered;
+    result.origin = opt.origin;
     result.value.reserve(opt.value.size());
     for (const std::string& token : opt.value) {
         result.value.push_back(from_utf8(token));

@@ -5,19 +5,33 @@
 #define QUILL_ARGOT_ERRORS_HPP
 
 #include <quill/argot/export.hpp>
+#include <quill/argot/option.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
 
-// error: the base of every argot error; what() returns the text it was built from.
+// error: the base of every argot error; what() returns the text it was built from. origin()
+// says where the record the error is about came from, once a parser or store() has set it
+// (kind none until then); option_token() is its token, the option as the user wrote it.
+// describe() turns both into one sentence for the user.
 class QUILL_ARGOT_API error : public std::logic_error {
 public:
     explicit error(const std::string& what);
     ~error() override;
+
+    const option_origin& origin() const { return m_origin; }
+    const std::string& option_token() const { return m_origin.token; }
+    // set_origin: names where the failing record came from; what() does not change.
+    void set_origin(const option_origin& origin) { m_origin = origin; }
+
+private:
+    option_origin m_origin;
 };
 
 // invalid_syntax: a syntax error in `tokens` (an option name or a configuration line).
@@ -61,10 +75,20 @@ private:
 };
 
 // unknown_option: a name that matches no declared option. what() is "unknown option " + name.
+// suggestions() holds the declared long names close to it (see suggest()), as the parser or
+// store() that raised it found them; empty when none is close.
 class QUILL_ARGOT_API unknown_option : public error {
 public:
     explicit unknown_option(const std::string& name);
     ~unknown_option() override;
+
+    const std::vector<std::string>& suggestions() const { return m_suggestions; }
+    void set_suggestions(std::vector<std::string> suggestions) {
+        m_suggestions = std::move(suggestions);
+    }
+
+private:
+    std::vector<std::string> m_suggestions;
 };
 
 // ambiguous_option: a name that matches more than one declared option.
@@ -146,6 +170,15 @@ public:
     explicit reading_error(const std::string& what);
     ~reading_error() override;
 };
+
+// describe: the one line a program should show its user for `e`: what went wrong in plain
+// words, naming the option as the user wrote it; where (on the command line at argument N, in
+// FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
+// with the close names as the user would write them. Characters a terminal would not show
+// (control characters, a byte-order mark, bytes that are not UTF-8) are escaped and very long
+// values shortened, so the line stays one readable line. For an exception that is not an
+// argot error, or one without an origin, it is what().
+QUILL_ARGOT_API std::string describe(const std::exception& e);
 
 }  // namespace quill::argot
 

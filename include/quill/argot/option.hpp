@@ -1,11 +1,14 @@
 // The parsed records: basic_option, one parsed occurrence of an option with its name and raw
-// value tokens, as every parser produces it and store() reads it (`option`, `woption`), and
-// basic_parsed_options, the bundle of one parser run (`parsed_options`, `wparsed_options`).
+// value tokens, as every parser produces it and store() reads it (`option`, `woption`), with
+// the option_origin that says where it came from, and basic_parsed_options, the bundle of one
+// parser run (`parsed_options`, `wparsed_options`).
 #ifndef QUILL_ARGOT_OPTION_HPP
 #define QUILL_ARGOT_OPTION_HPP
 
 #include <quill/argot/export.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +16,35 @@ namespace quill::argot {
 
 class options_description;
 
+// option_origin: where a record, a stored value or an error came from. kind says which source;
+// position is the 1-based line of a configuration file, or the index in argv of the argument
+// that started the record (the first argument after the program name is 1), 0 when not known;
+// token is the option as the user wrote it ("--max-count" of "--max-count=3", "-m", the name as
+// written in a file with its section prefix, the variable's name in the environment), empty
+// for positional arguments and defaults; source is the configuration file's name, shared by
+// every record of one parse, or null.
+struct option_origin {
+    enum kind_t { none, command_line, config_file, environment, default_value };
+
+    kind_t kind = none;
+    std::size_t position = 0;
+    std::string token;
+    std::shared_ptr<const std::string> source;
+
+    // source_name: the configuration file's name, or "".
+    const std::string& source_name() const {
+        static const std::string no_name;
+        return source ? *source : no_name;
+    }
+};
+
 // basic_option<Char>: string_key is the option's name (empty for an unnamed positional
 // token), position_key the ordinal of a positional token (-1 for a named option), value the
 // raw tokens and unregistered whether the name matched no declared option. original_tokens
 // holds the arguments or file fields exactly as the user wrote them, for the records that a
 // program may hand on to another one: unregistered options and positional arguments; it stays
-// empty for declared options, whose records carry nothing more than they need.
+// empty for declared options, whose records carry nothing more than they need. origin says
+// where the record came from.
 template <class Char>
 class basic_option {
 public:
@@ -31,6 +57,7 @@ public:
     std::vector<std::basic_string<Char>> value;
     bool unregistered = false;
     std::vector<std::basic_string<Char>> original_tokens;
+    option_origin origin;
 };
 
 using option = basic_option<char>;

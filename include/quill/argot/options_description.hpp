@@ -8,6 +8,7 @@
 #include <quill/argot/export.hpp>
 #include <quill/argot/value_semantic.hpp>
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -160,6 +161,15 @@ private:
     // exactly the results of the scan in declaration order.
     std::unique_ptr<detail::option_index> m_index;
 };
+
+// suggest: up to `max` declared long names of `desc` close to `name`, best first and, among
+// equally close ones, in declaration order: names within an edit distance that grows with the
+// length of `name` (one for short names, up to three for long ones), where a swap of two
+// neighbouring characters counts as one edit. A wildcard offers its stem ("plugin." of
+// "plugin.*") when the beginning of `name` is close to it. Nothing for a name that is close to
+// no declared name.
+QUILL_ARGOT_API std::vector<std::string> suggest(const options_description& desc,
+                                                 const std::string& name, std::size_t max = 3);
 
 // operator<<: prints the help text of `desc` to `os`.
 QUILL_ARGOT_API std::ostream& operator<<(std::ostream& os, const options_description& desc);

@@ -2,7 +2,8 @@
 // abstract value_semantic interface, the character adapters that concrete semantics derive from,
 // untyped_value (keeps the raw token), typed_value<T> (converts to T, with default, notifier and
 // token counts), bool_switch, the value / wvalue factories, the validate overloads the library
-// ships and the shared checks in quill::argot::validators. The parameter name shown in help is the global `arg`.
+// ships and the shared checks in quill::argot::validators. The parameter name shown in help is the
+// global `arg`.
 #ifndef QUILL_ARGOT_VALUE_SEMANTIC_HPP
 #define QUILL_ARGOT_VALUE_SEMANTIC_HPP
 

@@ -47,6 +47,9 @@ public:
     // allow_unregistered: an undeclared option name gives a record marked `unregistered`
     // instead of raising unknown_option.
     void allow_unregistered();
+    // stop_at_first_positional: the first positional token and every argument after it are
+    // positional, whatever they look like.
+    void stop_at_first_positional();
     // set_options_description: the declarations that names are resolved against. Required.
     void set_options_description(const options_description& desc);
     // set_positional_options: names the positional tokens by their position.
@@ -60,7 +63,11 @@ public:
     // unknown_option, ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
     // missing_parameter, extra_parameter), too_many_positional_options_error, and lets
     // errors of the client's parsers pass; after an error the unconsumed arguments remain for
-    // a later run. Without an options description it stops the program with a diagnostic.
+    // a later run. Every record's origin says command_line, the position of the argument it
+    // came from (1 for the first) and, for an option, the option as written ("--name" without
+    // "=value", "-x", "/x"); every error raised or let pass carries the origin of the record or
+    // argument it is about, and an unknown_option the close names of the description. Without
+    // an options description it stops the program with a diagnostic.
     std::vector<option> run();
 
 private:
@@ -85,6 +92,7 @@ private:
 
     std::size_t pick_recognizers(recognizer (&recognizers)[max_recognizers]) const;
     std::vector<option> scan(const recognizer* recognizers, std::size_t count);
+    static void take_positional(argument_range& remaining, std::vector<option>& records);
     bool recognize(recognizer which, argument_range& remaining, std::vector<option>& records) const;
     void restore_original_tokens(recognizer which, argument_range& remaining,
                                  std::vector<option>& records, std::size_t first_new) const;
@@ -98,6 +106,7 @@ private:
     std::size_t m_consumed;
     command_line_style::style_t m_style;
     bool m_allow_unregistered;
+    bool m_stop_at_first_positional;
     const options_description* m_desc;
     const positional_options_description* m_positional;
     additional_parser m_additional_parser;
