@@ -27,6 +27,17 @@ std::string_view trim_ws(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// config_origin: the origin of line `line`, for the option written as `token`.
+option_origin config_origin(std::size_t line, std::string token,
+                            const std::shared_ptr<const std::string>& source) {
+    option_origin origin;
+    origin.kind = option_origin::config_file;
+    origin.position = line;
+    origin.token = std::move(token);
+    origin.source = source;
+    return origin;
+}
+
 }  // namespace
 
 common_config_file_iterator::common_config_file_iterator() {
@@ -34,8 +45,11 @@ common_config_file_iterator::common_config_file_iterator() {
 }
 
 common_config_file_iterator::common_config_file_iterator(
-    const std::set<std::string>& allowed_options, bool allow_unregistered)
-    : m_allowed_options(allowed_options), m_allow_unregistered(allow_unregistered) {
+    const std::set<std::string>& allowed_options, bool allow_unregistered,
+    std::shared_ptr<const std::string> source)
+    : m_allowed_options(allowed_options),
+      m_allow_unregistered(allow_unregistered),
+      m_source(std::move(source)) {
     for (const std::string& name : allowed_options) {
         add_option(name.c_str());
     }
@@ -131,8 +145,25 @@ bool read_line(std::wistream& is, std::string& line, std::size_t lines_read) {
     return true;
 }
 
+bool common_config_file_iterator::next_line() {
+    try {
+        if (!getline(m_line)) {
+            return false;
+        }
+    } catch (error& e) {
+        e.set_origin(config_origin(m_lines_read + 1, std::string(), m_source));
+        throw;
+    }
+    ++m_lines_read;
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (m_lines_read == 1 && starts_with(m_line, byte_order_mark)) {
+        m_line.erase(0, byte_order_mark.size());
+    }
+    return true;
+}
+
 void common_config_file_iterator::get() {
-    while (getline(m_line)) {
+    while (next_line()) {
         std::string_view text(m_line);
         text = trim_ws(text.substr(0, text.find('#')));
         if (text.empty()) {
@@ -150,32 +181,44 @@ void common_config_file_iterator::get() {
 
         const std::string_view::size_type equals = text.find('=');
         if (equals == std::string_view::npos) {
-            throw invalid_syntax(std::string(text), "unrecognized line");
+            invalid_syntax unrecognized(std::string(text), "unrecognized line");
+            unrecognized.set_origin(config_origin(m_lines_read, std::string(), m_source));
+            throw unrecognized;
         }
         std::string name = m_prefix;
         name += trim_ws(text.substr(0, equals));
         const std::string_view option_value = trim_ws(text.substr(equals + 1));
         const bool registered = allowed_option(name);
         if (!registered && !m_allow_unregistered) {
-            throw unknown_option(name);
+            unknown_option unknown(name);
+            unknown.set_origin(config_origin(m_lines_read, name, m_source));
+            throw unknown;
         }
         if (option_value.empty()) {
-            throw invalid_syntax(std::string(text), "no value given");
+            invalid_syntax no_value(std::string(text), "no value given");
+            no_value.set_origin(config_origin(m_lines_read, name, m_source));
+            throw no_value;
         }
-
-        basic_option<char>& record = value();
-        record.value.clear();
-        record.value.emplace_back(option_value);
-        record.unregistered = !registered;
-        record.original_tokens.clear();
-        if (!registered) {
-            record.original_tokens.push_back(name);
-            record.original_tokens.emplace_back(option_value);
-        }
-        record.string_key = std::move(name);
+        fill_record(std::move(name), option_value, registered);
         return;
     }
     found_eof();
+}
+
+// fill_record: makes `name` = `value` of the line just read the current record.
+void common_config_file_iterator::fill_record(std::string name, std::string_view value,
+                                              bool registered) {
+    basic_option<char>& record = this->value();
+    record.value.clear();
+    record.value.emplace_back(value);
+    record.unregistered = !registered;
+    record.original_tokens.clear();
+    if (!registered) {
+        record.original_tokens.push_back(name);
+        record.original_tokens.emplace_back(value);
+    }
+    record.origin = config_origin(m_lines_read, name, m_source);
+    record.string_key = std::move(name);
 }
 
 }  // namespace quill::argot::detail

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <istream>
 #include <locale>
+#include <memory>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -84,7 +85,8 @@ basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<c
 template <class Char>
 basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                              const options_description& desc,
-                                             bool allow_unregistered) {
+                                             bool allow_unregistered,
+                                             const std::string& source_name) {
     std::set<std::string> allowed_options;
     for (const auto& option_desc : desc.options()) {
         const std::string& name = option_desc->long_name();
@@ -95,11 +97,19 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     }
 
     parsed_options result(&desc);
-    // Each record is moved out before the next get() refills it.
-    const record_reader<Char> end;
-    for (record_reader<Char> records(is, allowed_options, allow_unregistered); records != end;
-         ++records) {
-        result.options.push_back(records.take());
+    // One name for every record of this parse.
+    const std::shared_ptr<const std::string> source =
+        source_name.empty() ? nullptr : std::make_shared<const std::string>(source_name);
+    try {
+        // Each record is moved out before the next get() refills it.
+        const record_reader<Char> end;
+        for (record_reader<Char> records(is, allowed_options, allow_unregistered, source);
+             records != end; ++records) {
+            result.options.push_back(records.take());
+        }
+    } catch (unknown_option& e) {
+        e.set_suggestions(suggest(desc, e.option_token()));
+        throw;
     }
     if constexpr (std::is_same_v<Char, char>) {
         return result;
@@ -119,15 +129,17 @@ basic_parsed_options<Char> parse_config_file(const char* filename, const options
     if constexpr (!std::is_same_v<Char, char>) {
         file.imbue(std::locale(file.getloc(), new detail::utf8_codecvt_facet));
     }
-    return parse_config_file(file, desc, allow_unregistered);
+    return parse_config_file(file, desc, allow_unregistered, filename);
 }
 
 template QUILL_ARGOT_API parsed_options parse_config_file<char>(std::istream& is,
                                                                 const options_description& desc,
-                                                                bool allow_unregistered);
+                                                                bool allow_unregistered,
+                                                                const std::string& source_name);
 template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(std::wistream& is,
                                                                     const options_description& desc,
-                                                                    bool allow_unregistered);
+                                                                    bool allow_unregistered,
+                                                                    const std::string& source_name);
 template QUILL_ARGOT_API parsed_options parse_config_file<char>(const char* filename,
                                                                 const options_description& desc,
                                                                 bool allow_unregistered);
@@ -141,8 +153,10 @@ parsed_options parse_environment(const options_description& desc,
     for (environment_iterator entry(environ), end; entry != end; ++entry) {
         std::string option_name = name_mapper(entry->first);
         if (!option_name.empty()) {
-            result.options.emplace_back(std::move(option_name),
-                                        std::vector<std::string>{entry->second});
+            option& record = result.options.emplace_back(std::move(option_name),
+                                                         std::vector<std::string>{entry->second});
+            record.origin.kind = option_origin::environment;
+            record.origin.token = entry->first;
         }
     }
     return result;

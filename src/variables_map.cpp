@@ -115,6 +115,21 @@ std::vector<std::string> sorted_keys(std::vector<const std::string*>& keys,
     return sorted;
 }
 
+// find_declared: the declaration of `record`'s name; an unknown or ambiguous name raises from
+// where the record came from, an unknown one with the close names of `desc`.
+const option_description& find_declared(const options_description& desc, const option& record) {
+    try {
+        return desc.find(record.string_key, false);
+    } catch (unknown_option& e) {
+        e.set_origin(record.origin);
+        e.set_suggestions(suggest(desc, record.string_key));
+        throw;
+    } catch (error& e) {
+        e.set_origin(record.origin);
+        throw;
+    }
+}
+
 }  // namespace
 
 // store_records: lets each record's semantic parse its tokens into the entry of its key, and
@@ -136,7 +151,7 @@ std::vector<const std::string*> variables_map::store_records(const parsed_option
         if (name.empty() || std::binary_search(m_final.begin(), m_final.end(), name)) {
             continue;
         }
-        const option_description& declared = desc.find(name, false);
+        const option_description& declared = find_declared(desc, record);
         const auto place = hinting ? m.try_emplace(hint, name) : m.try_emplace(name).first;
         hinting = std::next(place) == hint;
         hint = std::next(place);
@@ -146,11 +161,19 @@ std::vector<const std::string*> variables_map::store_records(const parsed_option
         }
         const std::shared_ptr<const value_semantic>& semantic =
             detail::option_access::shared_semantic(declared);
+        const bool first_value = entry.empty();
         try {
             semantic->parse(entry.value(), record.value, utf8);
         } catch (validation_error& e) {
             e.set_option_name(name);
+            e.set_origin(record.origin);
             throw;
+        } catch (error& e) {
+            e.set_origin(record.origin);
+            throw;
+        }
+        if (first_value) {
+            entry.m_origin = record.origin;
         }
         if (entry.m_value_semantic != semantic) {
             entry.m_value_semantic = semantic;
@@ -214,6 +237,7 @@ void variables_map::fill_defaults(const options_description& desc) {
             entry.m_value = std::move(value);
             entry.m_defaulted = true;
             entry.m_value_semantic = semantic;
+            entry.m_origin.kind = option_origin::default_value;
         }
     }
 }

@@ -157,13 +157,18 @@ QUILL_ARGOT_API std::vector<std::wstring> split_winmain(const std::wstring& line
 // instead. A wide stream is read as UTF-8 internally and gives wide values. With
 // allow_unregistered, a name that matches no declared option gives a record marked
 // `unregistered` (its name and value as in the file, both also in original_tokens) instead of
-// raising unknown_option.
+// raising unknown_option. Every record's origin, and every error's, says config_file, the
+// line and the name as written, with `source_name` as the file's name when it is not empty; an
+// unknown_option carries the close names of `desc`. A UTF-8 byte-order mark at the very start
+// of the stream is skipped.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                                              const options_description& desc,
-                                                             bool allow_unregistered = false);
+                                                             bool allow_unregistered = false,
+                                                             const std::string& source_name = "");
 
-// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8). A file
+// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8), with
+// `filename` as the records' source name. A file
 // that cannot be opened raises reading_error("can not read options configuration file '" +
 // filename + "'").
 template <class Char = char>
@@ -172,7 +177,8 @@ QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filenam
                                                              bool allow_unregistered = false);
 
 // parse_environment: one record for every environment variable whose name `name_mapper`
-// maps to a non-empty option name; the value is the variable's value unchanged. Names are not
+// maps to a non-empty option name; the value is the variable's value unchanged, the origin
+// says environment and the variable's name. Names are not
 // checked here: store() raises unknown_option for a name that `desc` does not declare.
 QUILL_ARGOT_API parsed_options parse_environment(
     const options_description& desc, const std::function<std::string(std::string)>& name_mapper);

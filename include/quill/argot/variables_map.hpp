@@ -23,8 +23,10 @@ class variables_map;
 // its option's value semantic; a non-composing option set here is skipped by later calls
 // (store the sources in order of precedence, highest first). Declared options that received
 // no value get their defaults, marked as defaulted. A validation_error gets the option's name
-// ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. `utf8`
-// says that the value tokens are UTF-8 encoded.
+// ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. Every
+// error carries the origin of the record it is about, an unknown_option the close names of the
+// description. Each stored value keeps the origin of its record. `utf8` says that the value
+// tokens are UTF-8 encoded.
 QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8 = false);
 // store: a wide bundle, through its UTF-8 copy.
 QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
@@ -58,11 +60,16 @@ public:
     // value: the held std::any.
     const std::any& value() const { return m_value; }
     std::any& value() { return m_value; }
+    // origin: where the value came from: the origin of the record that set it (for a composing
+    // option, of its first record), default_value for a default; kind none for a value the
+    // client put into the map itself.
+    const option_origin& origin() const { return m_origin; }
 
 private:
     std::any m_value;
     bool m_defaulted = false;
     std::shared_ptr<const value_semantic> m_value_semantic;
+    option_origin m_origin;
 
     friend class variables_map;
     friend QUILL_ARGOT_API void notify(variables_map& m);

@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace quill::argot::detail {
 
@@ -40,8 +42,10 @@ public:
     // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
     // error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
     // std::logic_error for an empty name.
+    // With `source`, the records' and errors' origins name that file.
     explicit common_config_file_iterator(const std::set<std::string>& allowed_options,
-                                         bool allow_unregistered = false);
+                                         bool allow_unregistered = false,
+                                         std::shared_ptr<const std::string> source = nullptr);
     common_config_file_iterator(const common_config_file_iterator&);
     common_config_file_iterator(common_config_file_iterator&&) noexcept;
     common_config_file_iterator& operator=(const common_config_file_iterator&);
@@ -50,21 +54,28 @@ public:
 
     // get: reads lines up to the next option line and makes it the current record, or reaches
     // the end when getline() has no more lines. A failing line has been consumed when its
-    // error propagates.
+    // error propagates. A UTF-8 byte-order mark that begins the first line is skipped. Every
+    // record's origin and every error's says config_file, the line and the name as written.
     void get();
 
 protected:
     // getline: the next line in internal narrow form, or false when there is none. The base
     // has no input.
     virtual bool getline(std::string& line);
+    // lines_read: the lines getline() has given so far.
+    std::size_t lines_read() const { return m_lines_read; }
 
 private:
     void add_option(const char* name);
     bool allowed_option(const std::string& s) const;
+    bool next_line();
+    void fill_record(std::string name, std::string_view value, bool registered);
 
     std::set<std::string> m_allowed_options;
     std::set<std::string> m_allowed_prefixes;
     bool m_allow_unregistered = false;
+    std::shared_ptr<const std::string> m_source;
+    std::size_t m_lines_read = 0;
     std::string m_prefix;
     // The line being read, kept so that its storage serves every line.
     std::string m_line;
@@ -99,14 +110,10 @@ public:
 
     basic_config_file_iterator(std::basic_istream<Char>& stream,
                                const std::set<std::string>& allowed_options,
-                               bool allow_unregistered = false)
-        : common_config_file_iterator(allowed_options, allow_unregistered),
+                               bool allow_unregistered = false,
+                               std::shared_ptr<const std::string> source = nullptr)
+        : common_config_file_iterator(allowed_options, allow_unregistered, std::move(source)),
           m_stream(&stream, null_deleter()) {
-        // read_line takes failbit with eofbit for the end of the stream; a stream handed over
-        // with failbit already set, eofbit or not, failed before any line of it was read.
-        if (stream.fail()) {
-            reading_failed(0);
-        }
         get();
     }
 
@@ -124,16 +131,17 @@ public:
 
 private:
     bool getline(std::string& line) override {
-        if (!read_line(*m_stream, line, m_lines_read)) {
-            return false;
+        // read_line takes failbit with eofbit for the end of the stream; a stream handed over
+        // with failbit already set, eofbit or not, failed before any line of it was read.
+        if (lines_read() == 0 && !m_started && m_stream->fail()) {
+            reading_failed(0);
         }
-        ++m_lines_read;
-        return true;
+        m_started = true;
+        return read_line(*m_stream, line, lines_read());
     }
 
     std::shared_ptr<std::basic_istream<Char>> m_stream;
-    // Kept for the text of a reading_error, which names the last line that could be read.
-    std::size_t m_lines_read = 0;
+    bool m_started = false;
 };
 
 }  // namespace quill::argot::detail

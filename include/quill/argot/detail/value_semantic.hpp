@@ -30,11 +30,12 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                     \
-    X(char)                                                                             \
-    X(signed char)                                                                      \
-    X(unsigned char)                                                                    \
-    X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long) \
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                            \
+    X(char)                                                                    \
+    X(signed char)                                                             \
+    X(unsigned char)                                                           \
+    X(short)                                                                   \
+    X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long) \
         X(unsigned long long) X(float) X(double) X(long double)
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
