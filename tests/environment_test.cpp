@@ -21,7 +21,6 @@
 
 #include <unistd.h>
 
-extern "C" char** environ;
 
 namespace po = quill::argot;
 
@@ -29,42 +28,10 @@ namespace {
 
 using entry = std::pair<std::string, std::string>;
 using argot_test::described;
+using argot_test::environment_array;
+using argot_test::replaced_environment;
 using argot_test::records;
 using argot_test::single_value_records;
-
-// Holds an environment array of the platform's layout, ended by a null pointer.
-class environment_array {
-public:
-    explicit environment_array(std::vector<std::string> entries) : m_entries(std::move(entries)) {
-        for (std::string& e : m_entries) {
-            m_pointers.push_back(e.data());
-        }
-        m_pointers.push_back(nullptr);
-    }
-
-    char** data() { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_entries;
-    std::vector<char*> m_pointers;
-};
-
-// Puts an environment array in place of the process environment for the test's duration, so
-// that parse_environment reads exactly the entries the test chose, in their order.
-class replaced_environment {
-public:
-    explicit replaced_environment(std::vector<std::string> entries)
-        : m_array(std::move(entries)), m_saved(environ) {
-        environ = m_array.data();
-    }
-    ~replaced_environment() { environ = m_saved; }
-    replaced_environment(const replaced_environment&) = delete;
-    replaced_environment& operator=(const replaced_environment&) = delete;
-
-private:
-    environment_array m_array;
-    char** m_saved;
-};
 
 const std::vector<std::string> sample_environment = {
     "APP_NAME=x",  "APP_Log_Dir=/tmp", "app_name=y", "APP_=z",  "APP_X=",

@@ -36,6 +36,8 @@
         EXPECT_TRUE(argot_thrown) << "expected " #statement " to throw " #type; \
     } while (false)
 
+extern "C" char** environ;
+
 namespace argot_test {
 
 // (name, value) pairs of records that hold one value each.
@@ -135,6 +137,40 @@ void expect_every_element_seen(const std::function<Iterator()>& first,
     EXPECT_EQ(std::count_if(first(), Iterator(), [](const element&) { return true; }),
               static_cast<std::ptrdiff_t>(expected.size()));
 }
+
+// Holds an environment array of the platform's layout, ended by a null pointer.
+class environment_array {
+public:
+    explicit environment_array(std::vector<std::string> entries) : m_entries(std::move(entries)) {
+        for (std::string& e : m_entries) {
+            m_pointers.push_back(e.data());
+        }
+        m_pointers.push_back(nullptr);
+    }
+
+    char** data() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_entries;
+    std::vector<char*> m_pointers;
+};
+
+// Puts an environment array in place of the process environment for the test's duration, so
+// that parse_environment reads exactly the entries the test chose, in their order.
+class replaced_environment {
+public:
+    explicit replaced_environment(std::vector<std::string> entries)
+        : m_array(std::move(entries)), m_saved(environ) {
+        environ = m_array.data();
+    }
+    ~replaced_environment() { environ = m_saved; }
+    replaced_environment(const replaced_environment&) = delete;
+    replaced_environment& operator=(const replaced_environment&) = delete;
+
+private:
+    environment_array m_array;
+    char** m_saved;
+};
 
 }  // namespace argot_test
 

@@ -1,0 +1,276 @@
+#include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/value_semantic.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace po = quill::argot;
+
+namespace {
+
+using args = std::vector<std::string>;
+using kind = po::option_origin::kind_t;
+
+po::options_description grep_options() {
+    po::options_description desc;
+    desc.add_options()("ignore-case,i", "")("max-count,m", po::value<int>(), "")(
+        "context", po::value<int>(), "")("color", po::value<std::string>(), "")(
+        "log.level", po::value<int>(), "")("flag", po::value<bool>(), "")("verbose", "")(
+        "verbose-level", po::value<int>(), "");
+    return desc;
+}
+
+// The outcome of parsing and storing one source: the error it raised.
+struct failure {
+    std::string what;
+    po::option_origin origin;
+    std::string described;
+    std::vector<std::string> suggestions;
+};
+
+failure failure_of(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const po::error& e) {
+        failure f{e.what(), e.origin(), po::describe(e), {}};
+        EXPECT_EQ(e.option_token(), e.origin().token);
+        if (const auto* unknown = dynamic_cast<const po::unknown_option*>(&e)) {
+            f.suggestions = unknown->suggestions();
+        }
+        return f;
+    }
+    ADD_FAILURE() << "expected an error";
+    return {};
+}
+
+void store_command_line(const po::options_description& desc, const args& arguments) {
+    po::variables_map vm;
+    po::store(po::command_line_parser(arguments).options(desc).run(), vm);
+}
+
+void store_config(const po::options_description& desc, const std::string& text) {
+    std::istringstream is(text);
+    po::variables_map vm;
+    po::store(po::parse_config_file(is, desc, false, "grep.cfg"), vm);
+}
+
+void store_environment(const po::options_description& desc, const std::string& entry) {
+    const argot_test::replaced_environment env({entry});
+    po::variables_map vm;
+    po::store(po::parse_environment(desc, "DEMO_"), vm);
+}
+
+// Every error of every source names where its record came from and the option as the user
+// wrote it, and describe() turns that into one sentence; what() stays as it always was.
+TEST(ErrorContext, EverySourceAndKind) {
+    const po::options_description desc = grep_options();
+    const struct {
+        const char* what_case;
+        std::function<void()> run;
+        std::string what;
+        kind origin_kind;
+        std::size_t position;
+        std::string token;
+        std::string described;
+    } cases[] = {
+        {"unknown on the command line",
+         [&] {
+             store_command_line(desc, {"x", "--ignroe-case"});
+         },
+         "unknown option ignroe-case", kind::command_line, 2, "--ignroe-case",
+         "unknown option '--ignroe-case' on the command line at argument 2; did you mean "
+         "'--ignore-case'?"},
+        {"ambiguous on the command line", [&] { store_command_line(desc, {"--verb"}); },
+         "ambiguous option verb", kind::command_line, 1, "--verb",
+         "ambiguous option '--verb' on the command line at argument 1: it could be '--verbose' or "
+         "'--verbose-level'"},
+        {"missing value",
+         [&] {
+             store_command_line(desc, {"-i", "-m"});
+         },
+         "required parameter is missing in 'max-count'", kind::command_line, 2, "-m",
+         "option '-m' on the command line at argument 2 needs a value"},
+        {"extra value", [&] { store_command_line(desc, {"--ignore-case=yes"}); },
+         "extra parameter in 'ignore-case'", kind::command_line, 1, "--ignore-case",
+         "option '--ignore-case' on the command line at argument 1 takes no value"},
+        {"empty adjacent value", [&] { store_command_line(desc, {"--color="}); },
+         "adjacent parameter is empty in 'color'", kind::command_line, 1, "--color",
+         "option '--color' on the command line at argument 1 has an empty value after '='"},
+        {"multiple occurrences",
+         [&] {
+             store_command_line(desc, {"-m", "1", "-m", "2"});
+         },
+         "multiple_occurrences", kind::command_line, 3, "-m",
+         "option '-m' is given more than once, again on the command line at argument 3"},
+        {"invalid value", [&] { store_command_line(desc, {"--max-count=lots"}); },
+         "in option 'max-count': invalid option value 'lots'", kind::command_line, 1, "--max-count",
+         "invalid value 'lots' for option '--max-count' on the command line at "
+         "argument 1"},
+        {"refused bool",
+         [&] {
+             store_command_line(desc, {"--flag", "maybe"});
+         },
+         "in option 'flag': 'maybe' doesn't look like a bool value.", kind::command_line, 1,
+         "--flag",
+         "invalid value for option '--flag' on the command line at argument 1: "
+         "'maybe' doesn't look like a bool value."},
+        {"unknown in a file", [&] { store_config(desc, "# top\n[log]\nlevle = 3\n"); },
+         "unknown option log.levle", kind::config_file, 3, "log.levle",
+         "unknown option 'log.levle' in 'grep.cfg' at line 3; did you mean 'log.level'?"},
+        {"bad value in a file", [&] { store_config(desc, "context = 2\nmax-count = x\n"); },
+         "in option 'max-count': invalid option value 'x'", kind::config_file, 2, "max-count",
+         "invalid value 'x' for option 'max-count' in 'grep.cfg' at line 2"},
+        {"no value in a file", [&] { store_config(desc, "\n\ncolor =\n"); },
+         "no value given in 'color ='", kind::config_file, 3, "color",
+         "no value given for option 'color' in 'grep.cfg' at line 3"},
+        {"unrecognized line", [&] { store_config(desc, "color = red\njunk\n"); },
+         "unrecognized line in 'junk'", kind::config_file, 2, "",
+         "unrecognized line 'junk' in 'grep.cfg' at line 2"},
+        {"twice in a file", [&] { store_config(desc, "context = 1\ncontext = 2\n"); },
+         "multiple_occurrences", kind::config_file, 2, "context",
+         "option 'context' is given more than once, again in 'grep.cfg' at line 2"},
+        {"unknown in the environment", [&] { store_environment(desc, "DEMO_COLOUR=red"); },
+         "unknown option colour", kind::environment, 0, "DEMO_COLOUR",
+         "unknown option in environment variable DEMO_COLOUR; did you mean 'DEMO_COLOR'?"},
+        {"bad value in the environment", [&] { store_environment(desc, "DEMO_CONTEXT=wide"); },
+         "in option 'context': invalid option value 'wide'", kind::environment, 0, "DEMO_CONTEXT",
+         "invalid value 'wide' in environment variable DEMO_CONTEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what_case);
+        const failure f = failure_of(c.run);
+        EXPECT_EQ(f.what, c.what);
+        EXPECT_EQ(f.origin.kind, c.origin_kind);
+        EXPECT_EQ(f.origin.position, c.position);
+        EXPECT_EQ(f.origin.token, c.token);
+        EXPECT_EQ(f.described, c.described);
+        EXPECT_EQ(f.described.find('\n'), std::string::npos);
+        EXPECT_EQ(f.origin.source_name(), c.origin_kind == kind::config_file ? "grep.cfg" : "");
+    }
+}
+
+TEST(ErrorContext, ReadingAndPositionalErrors) {
+    const po::options_description desc = grep_options();
+    po::positional_options_description one;
+    one.add("color", 1);
+    const failure extra = failure_of([&] {
+        po::command_line_parser(args{"-i", "red", "blue"}).options(desc).positional(one).run();
+    });
+    EXPECT_EQ(extra.origin.position, 3u);
+    EXPECT_EQ(extra.described, "too many positional arguments on the command line at argument 3");
+
+    std::istringstream failed("color = red\n");
+    failed.setstate(std::ios::failbit);
+    const failure unread = failure_of([&] { po::parse_config_file(failed, desc, false, "a.cfg"); });
+    EXPECT_EQ(unread.what, "configuration stream could not be read after line 0");
+    EXPECT_EQ(unread.origin.position, 1u);
+    EXPECT_EQ(unread.described, "the configuration could not be read in 'a.cfg' after line 0");
+
+    // Without an origin, describe() is what().
+    EXPECT_EQ(po::describe(po::unknown_option("x")), "unknown option x");
+    EXPECT_EQ(po::describe(std::runtime_error("plain")), "plain");
+}
+
+// Whatever the user typed, the sentence stays one readable line.
+TEST(ErrorContext, DescribeEscapesAndShortens) {
+    const po::options_description desc = grep_options();
+    const failure control =
+        failure_of([&] { store_command_line(desc, {"--max-count=\x1b[31m\nred"}); });
+    EXPECT_EQ(control.described,
+              "invalid value '\\x1B[31m\\x0Ared' for option '--max-count' on the command line at "
+              "argument 1");
+    const failure invalid = failure_of([&] { store_command_line(desc, {"--co\xff"}); });
+    EXPECT_EQ(invalid.described, "unknown option '--co\\xFF' on the command line at argument 1");
+    const failure longer =
+        failure_of([&] { store_command_line(desc, {"--max-count=" + std::string(100, '9')}); });
+    EXPECT_EQ(longer.described, "invalid value '" + std::string(60, '9') +
+                                    "...' for option '--max-count' on the command line at "
+                                    "argument 1");
+}
+
+// A byte-order mark that an editor put at the start of a file is no part of the first name.
+TEST(ConfigFileByteOrderMark, IsSkippedAtTheStartOnly) {
+    const po::options_description desc = grep_options();
+    std::istringstream narrow(
+        "\xEF\xBB\xBF"
+        "color = red\n");
+    EXPECT_EQ(po::parse_config_file(narrow, desc).options.at(0).string_key, "color");
+    std::wistringstream wide(L"\uFEFFcolor = red\n");
+    EXPECT_EQ(po::parse_config_file(wide, desc).options.at(0).string_key, "color");
+    std::istringstream later(
+        "color = red\n\xEF\xBB\xBF"
+        "context = 1\n");
+    const failure f = failure_of([&] { po::parse_config_file(later, desc); });
+    EXPECT_EQ(f.what,
+              "unknown option \xEF\xBB\xBF"
+              "context");
+    EXPECT_EQ(f.described,
+              "unknown option '\\uFEFFcontext' in the configuration at line 2; did "
+              "you mean 'context'?");
+}
+
+TEST(Suggest, FindsTheIntendedName) {
+    const po::options_description desc = grep_options();
+    const struct {
+        const char* typed;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"ignroe-case", {"ignore-case"}},   // a swap
+        {"ignore-cse", {"ignore-case"}},    // a missing character
+        {"ignore-casse", {"ignore-case"}},  // an extra character
+        {"max-cuont", {"max-count"}},
+        {"colour", {"color"}},
+        {"contxt", {"context"}},
+        {"verbos", {"verbose", "verbose-level"}},
+        {"lo.level", {"log.level"}},
+        {"xyzzy", {}},
+        {"help", {}},
+        {"q", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(po::suggest(desc, c.typed), c.expected);
+    }
+    EXPECT_EQ(po::suggest(desc, "verbos", 1), std::vector<std::string>{"verbose"});
+
+    po::options_description wild;
+    wild.add_options()("plugin.*", "")("alpha", "")("alpah", "")("alphas", "");
+    EXPECT_EQ(po::suggest(wild, "plugn.path"), std::vector<std::string>{"plugin."});
+    EXPECT_EQ(po::suggest(wild, "alph"), (std::vector<std::string>{"alpha", "alpah", "alphas"}))
+        << "ties in declaration order";
+}
+
+// Each stored value says where it came from, so a program can show it.
+TEST(ValueOrigin, EveryValueRemembersItsSource) {
+    po::options_description desc;
+    desc.add_options()("level", po::value<int>()->default_value(1), "")(
+        "name", po::value<std::string>(), "")("tags", po::value<args>()->composing(), "")(
+        "color", po::value<std::string>(), "");
+    po::variables_map vm;
+    po::store(po::command_line_parser(args{"--tags", "a", "--name=x"}).options(desc).run(), vm);
+    std::istringstream file("tags = b\ncolor = red\n");
+    po::store(po::parse_config_file(file, desc, false, "app.cfg"), vm);
+
+    EXPECT_EQ(vm["level"].origin().kind, kind::default_value);
+    EXPECT_EQ(vm["name"].origin().kind, kind::command_line);
+    EXPECT_EQ(vm["name"].origin().position, 3u);
+    EXPECT_EQ(vm["name"].origin().token, "--name");
+    EXPECT_EQ(vm["tags"].as<args>(), (args{"a", "b"}));
+    EXPECT_EQ(vm["tags"].origin().position, 1u) << "a composed value keeps its first origin";
+    EXPECT_EQ(vm["color"].origin().kind, kind::config_file);
+    EXPECT_EQ(vm["color"].origin().position, 2u);
+    EXPECT_EQ(vm["color"].origin().source_name(), "app.cfg");
+}
+
+}  // namespace
