@@ -1,5 +1,6 @@
 // Shared helpers of the argot fuzz targets: how a target reports a broken property, and the
-// check that an operation ends with a result or with one of the library's documented errors.
+// check that an operation ends with a result or with one of the library's documented errors,
+// each of which describe() puts in one line.
 #ifndef ARGOT_FUZZ_FUZZ_SUPPORT_HPP
 #define ARGOT_FUZZ_FUZZ_SUPPORT_HPP
 
@@ -28,6 +29,19 @@ inline void require(bool condition, const std::string& what) {
     }
 }
 
+// require_one_line_description: describe() gives one line, without throwing, for every error
+// the library raises.
+inline void require_one_line_description(const quill::argot::error& e) {
+    std::string line;
+    try {
+        line = quill::argot::describe(e);
+    } catch (...) {
+        fail(std::string("describe() threw for '") + e.what() + "'");
+    }
+    require(!line.empty() && line.find('\n') == std::string::npos,
+            "describe() gave no line or more than one: '" + line + "'");
+}
+
 // The outcome of an operation run through documented().
 enum class outcome { completed, argot_error, conversion_failed };
 
@@ -41,6 +55,7 @@ outcome documented(Operation&& operation) {
         return outcome::completed;
     } catch (const quill::argot::error& e) {
         require(e.what() != nullptr && *e.what() != '\0', "an argot::error with an empty text");
+        require_one_line_description(e);
         return outcome::argot_error;
     } catch (const std::logic_error& e) {
         if (std::string(e.what()) != "character conversion failed") {

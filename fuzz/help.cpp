@@ -16,8 +16,9 @@
 // character other than blanks, tabs and newlines, in order, and nothing else; when every
 // section leaves at least 20 columns for its descriptions, no line but a caption line takes
 // more display columns than a line length minus one (one more where a wide character meets a
-// continuation indent that leaves it a single column). A malformed declaration name raises
-// std::invalid_argument by design.
+// continuation indent that leaves it a single column). Lines are measured as the help text
+// measures them: valid UTF-8 in display columns, each other byte as one column. A malformed
+// declaration name raises std::invalid_argument by design.
 #include "display_width.hpp"
 #include "fuzz_support.hpp"
 
@@ -281,7 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& line : split(text, '\n')) {
             const bool ascii =
                 std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
-            require(quill::argot::detail::text_columns(line) <= longest_allowed + (ascii ? 0 : 1) ||
+            require(quill::argot::detail::text_columns(line, true) <=
+                            longest_allowed + (ascii ? 0 : 1) ||
                         std::find(captions.begin(), captions.end(), line) != captions.end(),
                     "a help line longer than the line length allows: '" + line + "'");
         }
