@@ -217,7 +217,11 @@ void common_config_file_iterator::fill_record(std::string name, std::string_view
         record.original_tokens.push_back(name);
         record.original_tokens.emplace_back(value);
     }
-    record.origin = config_origin(m_lines_read, name, m_source);
+    // Field by field, so that the strings keep the storage they have.
+    record.origin.kind = option_origin::config_file;
+    record.origin.position = m_lines_read;
+    record.origin.token = name;
+    record.origin.source = m_source;
     record.string_key = std::move(name);
 }
 

@@ -68,8 +68,8 @@ public:
     using detail::basic_config_file_iterator<Char>::basic_config_file_iterator;
     record_reader() = default;
 
-    // take: the current record, moved out; the next increment fills it anew.
-    option take() { return std::move(this->value()); }
+    // current: the current record, to be moved out; the next increment fills it anew.
+    option& current() { return this->value(); }
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
         const record_reader<Char> end;
         for (record_reader<Char> records(is, allowed_options, allow_unregistered, source);
              records != end; ++records) {
-            result.options.push_back(records.take());
+            result.options.push_back(std::move(records.current()));
         }
     } catch (unknown_option& e) {
         e.set_suggestions(suggest(desc, e.option_token()));
