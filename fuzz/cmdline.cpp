@@ -178,8 +178,14 @@ std::vector<std::string> split_lines(const std::string& text) {
     }
 }
 
-// The lookup by a plain scan of every option, in declaration order.
+// The lookup by a plain scan of every option, in declaration order; a name that is some
+// option's whole long name (not a wildcard's) is matched without abbreviations.
 void check_lookup(const po::options_description& desc, const std::string& name, bool approx) {
+    for (const auto& option : desc.options()) {
+        if (!name.empty() && name.back() != '*' && option->long_name() == name) {
+            approx = false;
+        }
+    }
     const po::option_description* first = nullptr;
     const po::option_description* second = nullptr;
     for (const auto& option : desc.options()) {

@@ -116,7 +116,10 @@ result reference(const std::vector<std::string>& lines, const std::vector<bool>&
             r.error = "logic_error:character conversion failed";
             return r;
         }
-        const std::string text = trim(lines[i].substr(0, lines[i].find('#')));
+        // A byte-order mark that begins the first line is no part of it.
+        const std::string line =
+            i == 0 && starts_with(lines[i], "\xEF\xBB\xBF") ? lines[i].substr(3) : lines[i];
+        const std::string text = trim(line.substr(0, line.find('#')));
         if (text.empty()) {
             continue;
         }
