@@ -3,7 +3,6 @@
 #include <quill/argot.hpp>
 
 #include <cctype>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -49,26 +48,25 @@ int main(int argc, char* argv[]) {
     po::options_description generic("Generic");
     generic.add_options()
         ("help,h", "print this help text and exit")
-        ("config,c", new po::typed_value<std::string>(nullptr),
-         "read settings from this configuration file");
+        ("config,c", po::value<std::string>(), "read settings from this configuration file");
 
     po::options_description service("Service");
     service.add_options()
-        ("port,p", (new po::typed_value<unsigned>(&s.port))->default_value(8080),
+        ("port,p", po::value<unsigned>(&s.port)->default_value(8080),
          "the port to listen on")
-        ("workers,w", (new po::typed_value<int>(&s.workers))->default_value(4),
+        ("workers,w", po::value<int>(&s.workers)->default_value(4),
          "how many connections to serve at once")
         ("foreground,f", po::bool_switch(&s.foreground), "stay in the foreground")
-        ("allow", (new po::typed_value<std::vector<std::string>>(&s.allow))->composing(),
+        ("allow", po::value<std::vector<std::string>>(&s.allow)->composing(),
          "a network allowed to connect; the networks of every source count")
-        ("log.level", (new po::typed_value<std::string>(&s.log_level))->default_value("info"),
+        ("log.level", po::value<std::string>(&s.log_level)->default_value("info"),
          "error, warning, info or debug")
-        ("log.file", (new po::typed_value<std::string>(&s.log_file))->default_value("stderr"),
+        ("log.file", po::value<std::string>(&s.log_file)->default_value("stderr"),
          "where the log goes");
 
     po::options_description upstreams("Upstreams");
     upstreams.add_options()
-        ("upstream.*", new po::typed_value<std::string>(nullptr),
+        ("upstream.*", po::value<std::string>(),
          "a server to forward to: upstream.NAME = HOST:PORT");
 
     // Every source may set these; only the command line knows the generic options.
@@ -97,12 +95,11 @@ int main(int argc, char* argv[]) {
     // [readme:relay-command-line]
     po::variables_map vm;
     try {
-        po::detail::cmdline command_line(argc, argv);
-        command_line.set_options_description(command_line_options);
         po::positional_options_description no_positionals;  // refuse stray bare words
-        command_line.set_positional_options(no_positionals);
-        po::parsed_options from_command_line(&command_line_options);
-        from_command_line.options = command_line.run();
+        po::parsed_options from_command_line = po::command_line_parser(argc, argv)
+                                                   .options(command_line_options)
+                                                   .positional(no_positionals)
+                                                   .run();
         po::store(from_command_line, vm);  // first: the command line wins
 
         if (vm.count("help") != 0) {
@@ -118,13 +115,8 @@ int main(int argc, char* argv[]) {
         // [readme:relay-file]
         if (vm.count("config") != 0) {
             const std::string& path = vm["config"].as<std::string>();
-            std::ifstream file(path);
-            if (!file) {
-                std::cerr << "config_env: cannot open " << path << "\n";
-                return 1;
-            }
             try {
-                po::store(po::parse_config_file(file, settings), vm);  // last: the file
+                po::store(po::parse_config_file(path.c_str(), settings), vm);  // last: the file
             } catch (const po::error& e) {
                 std::cerr << "config_env: " << path << ": " << e.what() << "\n";
                 return 1;

@@ -81,14 +81,14 @@ int main(int argc, char* argv[]) {
     // [readme:custom-declare]
     po::options_description desc("Options");
     desc.add_options()
-        ("size,s", (new po::typed_value<std::vector<thumbs::resolution>>(&sizes))
+        ("size,s", po::value<std::vector<thumbs::resolution>>(&sizes)
              ->multitoken()->default_value({{128, 128}}, "128x128"),
          "the sizes to make, as WIDTHxHEIGHT; takes every word after it")
-        ("fit", (new po::typed_value<thumbs::fit>(&fit_mode))->default_value(fit_mode, "pad"),
+        ("fit", po::value<thumbs::fit>(&fit_mode)->default_value(fit_mode, "pad"),
          "crop, pad or stretch pictures of another shape")
-        ("quality,q", (new po::typed_value<int>(&quality))->default_value(85)
+        ("quality,q", po::value<int>(&quality)->default_value(85)
              ->notifier(check_quality), "JPEG quality, from 1 to 100")
-        ("picture", new po::typed_value<std::vector<std::string>>(&pictures), "a picture");
+        ("picture", po::value<std::vector<std::string>>(&pictures), "a picture");
     // [/readme:custom-declare]
     // clang-format on
 
@@ -96,13 +96,9 @@ int main(int argc, char* argv[]) {
     positional.add("picture", -1);
 
     try {
-        po::detail::cmdline command_line(argc, argv);
-        command_line.set_options_description(desc);
-        command_line.set_positional_options(positional);
-        po::parsed_options parsed(&desc);
-        parsed.options = command_line.run();
         po::variables_map vm;
-        po::store(parsed, vm);
+        po::store(po::command_line_parser(argc, argv).options(desc).positional(positional).run(),
+                  vm);
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << "custom_type: " << e.what() << "\n";

@@ -7,7 +7,6 @@
 //     DEMO_NAME=env demo --config demo.cfg
 #include <quill/argot.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,22 +53,20 @@ int main(int argc, char* argv[]) {
     po::options_description general("General");
     general.add_options()
         ("help,h", "print this help text and exit")
-        ("config,c", new po::typed_value<std::string>(&s.config_file),
+        ("config,c", po::value<std::string>(&s.config_file),
          "read further settings from this configuration file");
 
     po::options_description tuning("Tuning");
     tuning.add_options()
         ("verbose,v", po::bool_switch(&s.verbose), "say what is going on")
-        ("level,l", (new po::typed_value<int>(&s.level))->default_value(1),
-         "how hard to work, from 1 to 9")
-        ("name", (new po::typed_value<std::string>(&s.name))->default_value("world"),
-         "whom to greet")
-        ("include,I", (new po::typed_value<std::vector<std::string>>(&s.include_dirs))->composing(),
+        ("level,l", po::value<int>(&s.level)->default_value(1), "how hard to work, from 1 to 9")
+        ("name", po::value<std::string>(&s.name)->default_value("world"), "whom to greet")
+        ("include,I", po::value<std::vector<std::string>>(&s.include_dirs)->composing(),
          "a directory to search; may be given in every source, all of them count");
 
     po::options_description hidden;
     hidden.add_options()
-        ("input", new po::typed_value<std::vector<std::string>>(&s.inputs), "input files");
+        ("input", po::value<std::vector<std::string>>(&s.inputs), "input files");
     // clang-format on
 
     po::options_description all;
@@ -82,12 +79,8 @@ int main(int argc, char* argv[]) {
 
     po::variables_map vm;
     try {
-        po::detail::cmdline command_line(argc, argv);
-        command_line.set_options_description(all);
-        command_line.set_positional_options(positional);
-        po::parsed_options from_command_line(&all);
-        from_command_line.options = command_line.run();
-        po::store(from_command_line, vm);
+        po::store(po::command_line_parser(argc, argv).options(all).positional(positional).run(),
+                  vm);
 
         if (vm.count("help") != 0) {
             std::cout << "Usage: demo [options] [input...]\n" << visible;
@@ -99,13 +92,7 @@ int main(int argc, char* argv[]) {
         // [/readme:demo-environment]
 
         if (vm.count("config") != 0) {
-            const std::string& path = vm["config"].as<std::string>();
-            std::ifstream file(path);
-            if (!file) {
-                std::cerr << "demo: cannot open configuration file " << path << "\n";
-                return 1;
-            }
-            po::store(po::parse_config_file(file, all), vm);
+            po::store(po::parse_config_file(vm["config"].as<std::string>().c_str(), all), vm);
         }
         po::notify(vm);
     } catch (const po::error& e) {

@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
 
     po::options_description files;  // not shown in the help text
     files.add_options()
-        ("source", new po::typed_value<std::string>(&source), "the file to copy")
-        ("destination", new po::typed_value<std::string>(&destination), "the copy to make");
+        ("source", po::value<std::string>(&source), "the file to copy")
+        ("destination", po::value<std::string>(&destination), "the copy to make");
 
     po::options_description all;
     all.add(visible).add(files);
@@ -45,11 +45,8 @@ int main(int argc, char* argv[]) {
     po::variables_map vm;
     try {
         // [readme:positional-run]
-        po::detail::cmdline command_line(argc, argv);
-        command_line.set_options_description(all);
-        command_line.set_positional_options(positional);
-        po::parsed_options parsed(&all);
-        parsed.options = command_line.run();
+        po::parsed_options parsed =
+            po::command_line_parser(argc, argv).options(all).positional(positional).run();
         // [/readme:positional-run]
         po::store(parsed, vm);
         po::notify(vm);

@@ -7,9 +7,7 @@
 #include <quill/argot.hpp>
 
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <locale>
 #include <string>
 
 namespace po = quill::argot;
@@ -34,16 +32,15 @@ int main(int argc, char* argv[]) {
     // [readme:wide-declare]
     po::options_description label("Label");
     label.add_options()
-        ("name", new po::typed_value<std::wstring, wchar_t>(&name), "who receives the parcel")
-        ("street", new po::typed_value<std::wstring, wchar_t>(&street), "street and number")
-        ("city", new po::typed_value<std::wstring, wchar_t>(&city), "the city")
-        ("copies", (new po::typed_value<int, wchar_t>(&copies))->default_value(1),
-         "how many labels to print");
+        ("name", po::wvalue<std::wstring>(&name), "who receives the parcel")
+        ("street", po::wvalue<std::wstring>(&street), "street and number")
+        ("city", po::wvalue<std::wstring>(&city), "the city")
+        ("copies", po::wvalue<int>(&copies)->default_value(1), "how many labels to print");
     // [/readme:wide-declare]
 
     po::options_description all;
     all.add_options()
-        ("file", new po::typed_value<std::string>(nullptr), "the label's UTF-8 file");
+        ("file", po::value<std::string>(), "the label's UTF-8 file");
     all.add(label);
     // clang-format on
 
@@ -51,11 +48,8 @@ int main(int argc, char* argv[]) {
     positional.add("file", 1);
 
     try {
-        po::detail::cmdline command_line(argc, argv);
-        command_line.set_options_description(all);
-        command_line.set_positional_options(positional);
-        po::parsed_options from_command_line(&all);
-        from_command_line.options = command_line.run();
+        po::parsed_options from_command_line =
+            po::command_line_parser(argc, argv).options(all).positional(positional).run();
         po::variables_map vm;
         // [readme:wide-store]
         po::store(from_command_line, vm, true);  // the arguments are UTF-8
@@ -67,13 +61,7 @@ int main(int argc, char* argv[]) {
         }
         // [readme:wide-file]
         const std::string& path = vm["file"].as<std::string>();
-        std::wifstream file(path);
-        if (!file) {
-            std::cerr << "wide_utf8: cannot open " << path << "\n";
-            return 1;
-        }
-        file.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
-        po::wparsed_options from_file = po::parse_config_file(file, label);
+        po::wparsed_options from_file = po::parse_config_file<wchar_t>(path.c_str(), label);
         po::store(from_file, vm);
         // [/readme:wide-file]
         po::notify(vm);
