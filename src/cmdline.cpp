@@ -514,7 +514,10 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
                                           invalid_command_line_syntax::extra_parameter),
               opt.origin);
     }
-    std::size_t room = opt.value.size() < max_tokens ? max_tokens - opt.value.size() : 0;
+    // An option whose value may be left out takes it only from its own argument.
+    std::size_t room = opt.value.size() < max_tokens && !semantic.adjacent_tokens_only()
+                           ? max_tokens - opt.value.size()
+                           : 0;
     for (; room > 0 && !other_tokens.empty(); --room) {
         opt.value.push_back(other_tokens.take_front());
     }

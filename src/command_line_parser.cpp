@@ -103,7 +103,21 @@ std::vector<std::string> expand_response_files(std::vector<std::string> args, ch
     out.reserve(args.size());
     std::vector<std::string> chain;
     bool terminated = false;
-    expand_into(out, args, prefix, chain, terminated);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::vector<std::string> one(1, std::move(args[i]));
+        const std::string written = one.front();
+        try {
+            expand_into(out, one, prefix, chain, terminated);
+        } catch (error& e) {
+            // An error of a response file is the error of the argument that named it.
+            option_origin origin;
+            origin.kind = option_origin::command_line;
+            origin.position = i + 1;
+            origin.token = written;
+            e.set_origin(origin);
+            throw;
+        }
+    }
     return out;
 }
 

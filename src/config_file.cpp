@@ -46,10 +46,11 @@ common_config_file_iterator::common_config_file_iterator() {
 
 common_config_file_iterator::common_config_file_iterator(
     const std::set<std::string>& allowed_options, bool allow_unregistered,
-    std::shared_ptr<const std::string> source)
+    std::shared_ptr<const std::string> source, std::set<std::string> empty_value_names)
     : m_allowed_options(allowed_options),
       m_allow_unregistered(allow_unregistered),
-      m_source(std::move(source)) {
+      m_source(std::move(source)),
+      m_empty_value_names(std::move(empty_value_names)) {
     for (const std::string& name : allowed_options) {
         add_option(name.c_str());
     }
@@ -145,6 +146,22 @@ bool read_line(std::wistream& is, std::string& line, std::size_t lines_read) {
     return true;
 }
 
+bool common_config_file_iterator::takes_empty_value(const std::string& name) const {
+    if (m_empty_value_names.empty()) {
+        return false;
+    }
+    if (m_empty_value_names.count(name) != 0) {
+        return true;
+    }
+    for (const std::string& allowed : m_empty_value_names) {
+        if (!allowed.empty() && allowed.back() == '*' &&
+            starts_with(name, std::string_view(allowed).substr(0, allowed.size() - 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool common_config_file_iterator::next_line() {
     try {
         if (!getline(m_line)) {
@@ -194,7 +211,7 @@ void common_config_file_iterator::get() {
             unknown.set_origin(config_origin(m_lines_read, name, m_source));
             throw unknown;
         }
-        if (option_value.empty()) {
+        if (option_value.empty() && !takes_empty_value(name)) {
             invalid_syntax no_value(std::string(text), "no value given");
             no_value.set_origin(config_origin(m_lines_read, name, m_source));
             throw no_value;

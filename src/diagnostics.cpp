@@ -2,6 +2,7 @@
 #include <quill/argot/options_description.hpp>
 
 #include "display_width.hpp"
+#include "strings.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -197,30 +198,23 @@ std::string typed_form(const std::string& name, const option_origin& origin,
     switch (origin.kind) {
         case option_origin::command_line:
             return name.size() == 2 && name[0] == '-' ? name : "--" + name;
-        case option_origin::environment: {
-            std::string variable = prefix;
-            for (const char c : name) {
-                variable += c == '-' || c == '.'
-                                ? '_'
-                                : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            return variable;
-        }
+        case option_origin::environment:
+            return detail::environment_variable(prefix, name);
         default:
             return name;
     }
 }
 
 // environment_prefix: what the variable `token` has before the option name `name`, when the
-// name is its upper-cased end (DEMO_ for DEMO_LEV and lev); otherwise "".
+// name's variable form is its end, case aside (DEMO_ for DEMO_LEV and lev); otherwise "".
 std::string environment_prefix(const std::string& token, const std::string& name) {
-    if (name.size() > token.size()) {
+    const std::string variable = detail::environment_variable("", name);
+    if (variable.size() > token.size()) {
         return std::string();
     }
-    const std::size_t start = token.size() - name.size();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(name[i])) !=
-            std::toupper(static_cast<unsigned char>(token[start + i]))) {
+    const std::size_t start = token.size() - variable.size();
+    for (std::size_t i = 0; i < variable.size(); ++i) {
+        if (variable[i] != std::toupper(static_cast<unsigned char>(token[start + i]))) {
             return std::string();
         }
     }
@@ -341,7 +335,8 @@ std::string describe_error(const error& e) {
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
         return "too many positional arguments " + where(origin);
     }
-    if (dynamic_cast<const reading_error*>(&e) != nullptr && origin.position != 0) {
+    if (dynamic_cast<const reading_error*>(&e) != nullptr &&
+        origin.kind == option_origin::config_file && origin.position != 0) {
         option_origin file = origin;
         file.position = 0;
         return "the configuration could not be read " + where(file) + " after line " +
@@ -355,7 +350,7 @@ std::string describe_error(const error& e) {
 std::string describe(const std::exception& e) {
     const auto* argot_error = dynamic_cast<const error*>(&e);
     if (argot_error == nullptr || argot_error->origin().kind == option_origin::none) {
-        return e.what();
+        return library_text(e.what());
     }
     return describe_error(*argot_error);
 }

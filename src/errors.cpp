@@ -100,4 +100,13 @@ invalid_command_line_style::~invalid_command_line_style() = default;
 reading_error::reading_error(const std::string& what) : error(what) {}
 reading_error::~reading_error() = default;
 
+required_option::required_option(const std::string& what) : error(what) {}
+required_option::~required_option() = default;
+
+option_conflict::option_conflict(const std::string& what) : error(what) {}
+option_conflict::~option_conflict() = default;
+
+missing_dependency::missing_dependency(const std::string& what) : error(what) {}
+missing_dependency::~missing_dependency() = default;
+
 }  // namespace quill::argot

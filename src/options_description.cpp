@@ -139,7 +139,8 @@ options_description::options_description(const options_description& other)
       m_options(other.m_options),
       m_belong_to_group(other.m_belong_to_group),
       m_groups(other.m_groups),
-      m_index(other.m_index ? std::make_unique<detail::option_index>(*other.m_index) : nullptr) {}
+      m_index(other.m_index ? std::make_unique<detail::option_index>(*other.m_index) : nullptr),
+      m_required(other.m_required) {}
 
 options_description::options_description(options_description&& other) noexcept = default;
 
@@ -156,6 +157,9 @@ options_description& options_description::operator=(options_description&& other)
 options_description::~options_description() = default;
 
 void options_description::add(std::shared_ptr<option_description> desc) {
+    if (detail::option_access::semantic(*desc).is_required()) {
+        m_required.push_back(m_options.size());
+    }
     m_options.push_back(std::move(desc));
     m_belong_to_group.push_back(false);
     try {

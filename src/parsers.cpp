@@ -7,10 +7,13 @@
 
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "strings.hpp"
+
 #include <cctype>
 #include <fstream>
 #include <istream>
 #include <locale>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,12 +91,17 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                              bool allow_unregistered,
                                              const std::string& source_name) {
     std::set<std::string> allowed_options;
+    std::set<std::string> empty_value_names;
     for (const auto& option_desc : desc.options()) {
         const std::string& name = option_desc->long_name();
         if (name.empty()) {
             throw error("long name required for config file");
         }
         allowed_options.insert(name);
+        // An option whose value may be left out takes an empty one in a file.
+        if (detail::option_access::semantic(*option_desc).adjacent_tokens_only()) {
+            empty_value_names.insert(name);
+        }
     }
 
     parsed_options result(&desc);
@@ -103,7 +111,8 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     try {
         // Each record is moved out before the next get() refills it.
         const record_reader<Char> end;
-        for (record_reader<Char> records(is, allowed_options, allow_unregistered, source);
+        for (record_reader<Char> records(is, allowed_options, allow_unregistered, source,
+                                         std::move(empty_value_names));
              records != end; ++records) {
             result.options.push_back(std::move(records.current()));
         }
@@ -151,7 +160,19 @@ parsed_options parse_environment(const options_description& desc,
                                  const std::function<std::string(std::string)>& name_mapper) {
     parsed_options result(&desc);
     for (environment_iterator entry(environ), end; entry != end; ++entry) {
-        std::string option_name = name_mapper(entry->first);
+        std::string option_name;
+        try {
+            option_name = name_mapper(entry->first);
+        } catch (error& e) {
+            // A mapper that refuses a variable refuses it where it is.
+            if (e.origin().kind == option_origin::none) {
+                option_origin origin;
+                origin.kind = option_origin::environment;
+                origin.token = entry->first;
+                e.set_origin(origin);
+            }
+            throw;
+        }
         if (!option_name.empty()) {
             option& record = result.options.emplace_back(std::move(option_name),
                                                          std::vector<std::string>{entry->second});
@@ -160,6 +181,35 @@ parsed_options parse_environment(const options_description& desc,
         }
     }
     return result;
+}
+
+std::function<std::string(std::string)> environment_name_mapper(const options_description& desc,
+                                                                const std::string& prefix) {
+    auto options = std::make_shared<std::map<std::string, std::string>>();
+    for (const auto& option : desc.options()) {
+        const std::string& long_name = option->long_name();
+        if (!long_name.empty() && long_name.back() != '*') {
+            options->emplace(detail::environment_variable(prefix, long_name), long_name);
+        }
+    }
+    return [options, prefix, &desc](const std::string& variable) {
+        if (variable.size() <= prefix.size() || variable.compare(0, prefix.size(), prefix) != 0) {
+            return std::string();
+        }
+        const auto found = options->find(variable);
+        if (found != options->end()) {
+            return found->second;
+        }
+        // The name the variable would stand for, in the form of option names.
+        std::string name;
+        for (std::size_t i = prefix.size(); i < variable.size(); ++i) {
+            const char c = variable[i];
+            name += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        unknown_option unknown(name);
+        unknown.set_suggestions(suggest(desc, name));
+        throw unknown;
+    };
 }
 
 parsed_options parse_environment(const options_description& desc, const std::string& prefix) {

@@ -2,12 +2,27 @@
 #ifndef QUILL_ARGOT_SRC_STRINGS_HPP
 #define QUILL_ARGOT_SRC_STRINGS_HPP
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
 namespace quill::argot::detail {
 
 inline bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
+}
+
+// environment_variable: the variable that stands for the option `long_name` under `prefix`:
+// the name upper-cased, with "-" and "." turned into "_" (APP_ and max-count give
+// APP_MAX_COUNT).
+inline std::string environment_variable(std::string_view prefix, std::string_view long_name) {
+    std::string variable(prefix);
+    for (const char c : long_name) {
+        variable += c == '-' || c == '.'
+                        ? '_'
+                        : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return variable;
 }
 
 }  // namespace quill::argot::detail

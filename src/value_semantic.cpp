@@ -1,6 +1,7 @@
 #include <quill/argot/convert.hpp>
 #include <quill/argot/value_semantic.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <exception>
@@ -14,6 +15,14 @@ namespace quill::argot {
 std::string arg("arg");
 
 value_semantic::~value_semantic() = default;
+
+bool value_semantic::is_required() const {
+    return false;
+}
+
+bool value_semantic::adjacent_tokens_only() const {
+    return false;
+}
 
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
 
@@ -89,6 +98,46 @@ typed_value<bool>* bool_switch(bool* v) {
     r->default_value(false);
     r->zero_tokens();
     return r;
+}
+
+typed_value<unsigned>* counter(unsigned* v) {
+    auto* r = new typed_value<unsigned>(v);
+    r->default_value(0);
+    r->zero_tokens();
+    r->m_counting = true;
+    return r;
+}
+
+std::string detail::choices_text(const std::vector<std::string>& choices) {
+    std::string text = "{";
+    for (const std::string& choice : choices) {
+        text += text.size() == 1 ? "" : "|";
+        text += choice;
+    }
+    return text + "}";
+}
+
+void detail::check_choice(const std::string& token, const std::vector<std::string>& choices) {
+    if (std::find(choices.begin(), choices.end(), token) == choices.end()) {
+        invalid_option_value refused(token);
+        refused.set_choices(choices);
+        throw refused;
+    }
+}
+
+void detail::check_choice(const std::wstring& token, const std::vector<std::string>& choices) {
+    bool convertible = true;
+    std::string text;
+    try {
+        text = to_utf8(token);
+    } catch (const std::logic_error&) {
+        convertible = false;
+    }
+    if (!convertible || std::find(choices.begin(), choices.end(), text) == choices.end()) {
+        invalid_option_value refused(token);
+        refused.set_choices(choices);
+        throw refused;
+    }
 }
 
 namespace validators {

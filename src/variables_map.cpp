@@ -250,6 +250,59 @@ void store(const parsed_options& options, variables_map& m, bool utf8) {
     std::vector<const std::string*> made_final = m.store_records(options, utf8);
     m.merge_final(made_final);
     m.fill_defaults(*options.description);
+    m.note_required(*options.description);
+}
+
+namespace {
+
+// shown_name: an option's key as a message shows it: "--name", or "-x" for a short-only one.
+std::string shown_name(const std::string& key) {
+    return key.size() == 2 && key[0] == '-' ? key : "--" + key;
+}
+
+// given: whether a source gave `key` a value in `m` or the maps it falls back on.
+bool given(const variables_map& m, const std::string& key) {
+    const variable_value& value = m[key];
+    return !value.empty() && !value.defaulted();
+}
+
+}  // namespace
+
+void variables_map::note_required(const options_description& desc) {
+    const std::string no_option_text;
+    for (const std::size_t position : desc.m_required) {
+        const std::string& key = desc.m_options[position]->key(no_option_text);
+        if (!key.empty()) {
+            m_required.emplace(key, shown_name(key));
+        }
+    }
+}
+
+void variables_map::check_required() const {
+    for (const auto& [key, shown] : m_required) {
+        if (!given(*this, key)) {
+            throw required_option("the option '" + shown + "' is required but missing");
+        }
+    }
+}
+
+void check_conflict(const variables_map& m, const std::string& a, const std::string& b) {
+    if (given(m, a) && given(m, b)) {
+        option_conflict conflict("the options '" + shown_name(a) + "' and '" + shown_name(b) +
+                                 "' cannot be used together");
+        conflict.set_origin(m[b].origin());
+        throw conflict;
+    }
+}
+
+void check_dependency(const variables_map& m, const std::string& option,
+                      const std::string& needed) {
+    if (given(m, option) && !given(m, needed)) {
+        missing_dependency missing("the option '" + shown_name(option) + "' needs the option '" +
+                                   shown_name(needed) + "'");
+        missing.set_origin(m[option].origin());
+        throw missing;
+    }
 }
 
 void store(const wparsed_options& options, variables_map& m) {
@@ -257,6 +310,7 @@ void store(const wparsed_options& options, variables_map& m) {
 }
 
 void notify(variables_map& vm) {
+    vm.check_required();
     for (const auto& [key, value] : static_cast<std::map<std::string, variable_value>&>(vm)) {
         if (value.m_value_semantic) {
             value.m_value_semantic->notify(value.value());

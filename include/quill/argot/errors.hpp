@@ -144,6 +144,13 @@ public:
     explicit invalid_option_value(const std::string& value);
     explicit invalid_option_value(const std::wstring& value);
     ~invalid_option_value() override;
+
+    // choices: the values the option allows, when it declared them (typed_value::choices).
+    const std::vector<std::string>& choices() const { return m_choices; }
+    void set_choices(std::vector<std::string> choices) { m_choices = std::move(choices); }
+
+private:
+    std::vector<std::string> m_choices;
 };
 
 // too_many_positional_options_error: more positional arguments than the positional options
@@ -159,6 +166,31 @@ class QUILL_ARGOT_API invalid_command_line_style : public error {
 public:
     explicit invalid_command_line_style(const std::string& what);
     ~invalid_command_line_style() override;
+};
+
+// required_option: notify() found no value that a source gave for an option declared
+// required(). what() is "the option '--NAME' is required but missing" ("-x" for an option with
+// only a short name).
+class QUILL_ARGOT_API required_option : public error {
+public:
+    explicit required_option(const std::string& what);
+    ~required_option() override;
+};
+
+// option_conflict: two options that must not be used together both were
+// (check_conflict). what() is "the options '--a' and '--b' cannot be used together".
+class QUILL_ARGOT_API option_conflict : public error {
+public:
+    explicit option_conflict(const std::string& what);
+    ~option_conflict() override;
+};
+
+// missing_dependency: an option was used without the option it needs (check_dependency).
+// what() is "the option '--option' needs the option '--needed'".
+class QUILL_ARGOT_API missing_dependency : public error {
+public:
+    explicit missing_dependency(const std::string& what);
+    ~missing_dependency() override;
 };
 
 // reading_error: a configuration stream that stopped before its end: a read error, a
@@ -177,7 +209,7 @@ public:
 // with the close names as the user would write them. Characters a terminal would not show
 // (control characters, a byte-order mark, bytes that are not UTF-8) are escaped and very long
 // values shortened, so the line stays one readable line. For an exception that is not an
-// argot error, or one without an origin, it is what().
+// argot error, or one without an origin, it is what(), with such characters escaped.
 QUILL_ARGOT_API std::string describe(const std::exception& e);
 
 }  // namespace quill::argot

@@ -16,6 +16,9 @@
 
 namespace quill::argot {
 
+class positional_options_description;
+class variables_map;
+
 namespace detail {
 class option_index;
 struct option_access;
@@ -160,6 +163,11 @@ private:
     // Speeds up lookups in large containers; null while a plain scan is as fast. It gives
     // exactly the results of the scan in declaration order.
     std::unique_ptr<detail::option_index> m_index;
+    // The positions of the options whose semantic is required, so that store() need not ask
+    // every option.
+    std::vector<std::size_t> m_required;
+
+    friend class variables_map;
 };
 
 // suggest: up to `max` declared long names of `desc` close to `name`, best first and, among
@@ -170,6 +178,18 @@ private:
 // no declared name.
 QUILL_ARGOT_API std::vector<std::string> suggest(const options_description& desc,
                                                  const std::string& name, std::size_t max = 3);
+
+// check_declarations: for a program's own tests of its declarations; raises std::logic_error
+// listing, one per line after the first, every problem of `desc`: two options with the same
+// long or short name, an option with neither a long nor a short name, a wildcard that covers
+// another declared option; and of `positional`: a name that no option of `desc` declares, an
+// option whose semantic takes no token. A correct description passes silently.
+QUILL_ARGOT_API void check_declarations(const options_description& desc,
+                                        const positional_options_description* positional = nullptr);
+// check_declarations: as above, and two options whose names environment_name_mapper(desc,
+// environment_prefix) would map to the same variable.
+QUILL_ARGOT_API void check_declarations(const options_description& desc,
+                                        const std::string& environment_prefix);
 
 // operator<<: prints the help text of `desc` to `os`.
 QUILL_ARGOT_API std::ostream& operator<<(std::ostream& os, const options_description& desc);

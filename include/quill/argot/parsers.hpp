@@ -183,6 +183,15 @@ QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filenam
 QUILL_ARGOT_API parsed_options parse_environment(
     const options_description& desc, const std::function<std::string(std::string)>& name_mapper);
 
+// environment_name_mapper: a name mapper for parse_environment that reads the variables of
+// the options of `desc` (which must outlive it): PREFIX followed by an option's long name
+// upper-cased, with "-" and "." turned into "_", stands for that option (APP_MAX_COUNT for
+// max-count, APP_LOG_LEVEL for log.level). Variables without the prefix are ignored; a
+// prefixed variable that stands for no declared option raises unknown_option, with the close
+// names of `desc`. check_declarations(desc, prefix) finds options that share a variable.
+QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(
+    const options_description& desc, const std::string& prefix);
+
 // parse_environment: the variables whose names begin with `prefix` (case-sensitive); the rest
 // of the name, lower-cased, is the option name (APP_LOG_LEVEL -> log_level for "APP_").
 QUILL_ARGOT_API parsed_options parse_environment(const options_description& desc,

@@ -10,6 +10,11 @@
 
 namespace quill::argot {
 
+class options_description;
+class positional_options_description;
+QUILL_ARGOT_API void check_declarations(const options_description& desc,
+                                        const positional_options_description* positional);
+
 // positional_options_description: counted names take positions in the order they were added;
 // one name added with -1 takes every position after them.
 class QUILL_ARGOT_API positional_options_description {
@@ -28,6 +33,10 @@ public:
     const std::string& name_for_position(unsigned position) const;
 
 private:
+    // check_declarations reads the names themselves.
+    friend void check_declarations(const options_description& desc,
+                                   const positional_options_description* positional);
+
     std::vector<std::string> m_names;
     std::string m_trailing;
 };

@@ -42,6 +42,13 @@ public:
     // notify: announces the final value to the client's variable and notifier.
     virtual void notify(const std::any& value_store) const = 0;
     virtual ~value_semantic();
+    // is_required: whether some source must give the option (notify() checks it); false
+    // unless a semantic says otherwise.
+    virtual bool is_required() const;
+    // adjacent_tokens_only: whether the option takes its value only from its own argument
+    // ("--name=value", "-nvalue") and never from the next one, as an option whose value may be
+    // left out must; false unless a semantic says otherwise.
+    virtual bool adjacent_tokens_only() const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -127,6 +134,25 @@ public:
     typed_value* multitoken();
     // zero_tokens: the option takes no token on the command line.
     typed_value* zero_tokens();
+    // required: some source must give the option; a default does not count. notify() raises
+    // required_option before it writes any variable when none did.
+    typed_value* required();
+    // implicit_value: the option may be given without a value, and then holds `v`. On the
+    // command line the value comes only from the option's own argument ("--color=always",
+    // "-calways"), never from the next one; in a file or the environment an empty value gives
+    // `v`. Help shows the value as optional with `v`, written as default_value writes it, or
+    // `text`: "[=arg(=auto)]".
+    typed_value* implicit_value(const T& v);
+    typed_value* implicit_value(const T& v, const std::string& text);
+    // value_name: the placeholder help shows for the value instead of `arg`.
+    typed_value* value_name(const std::string& name);
+    // choices: the texts a user may give as the value; any other token raises
+    // invalid_option_value, which lists them. Help shows them, "{auto|always|never}", unless a
+    // value_name is given.
+    typed_value* choices(std::vector<std::string> allowed);
+    // take_last: when one source gives the option several times, the last value wins instead
+    // of raising multiple_occurrences.
+    typed_value* take_last();
 
     std::string name() const override;
     unsigned min_tokens() const override;
@@ -134,19 +160,35 @@ public:
     bool is_composing() const override;
     bool apply_default(std::any& value_store) const override;
     void notify(const std::any& value_store) const override;
+    bool is_required() const override;
+    bool adjacent_tokens_only() const override;
 
 protected:
     void xparse(std::any& value_store,
                 const std::vector<std::basic_string<Char>>& new_tokens) const override;
 
 private:
+    friend QUILL_ARGOT_API typed_value<unsigned>* counter(unsigned* v);
+
+    void parse_occurrence(std::any& value_store,
+                          const std::vector<std::basic_string<Char>>& new_tokens) const;
+    void count_occurrence(std::any& value_store,
+                          const std::vector<std::basic_string<Char>>& new_tokens) const;
+    std::string placeholder() const;
+
     T* m_store_to;
     std::any m_default_value;
     std::string m_default_value_as_text;
+    std::any m_implicit_value;
+    std::string m_implicit_value_as_text;
+    std::string m_value_name;
+    std::vector<std::string> m_choices;
     bool m_composing = false;
-    bool m_implicit = false;
     bool m_multitoken = false;
     bool m_zero_tokens = false;
+    bool m_required = false;
+    bool m_take_last = false;
+    bool m_counting = false;
     std::function<void(const T&)> m_notifier;
 };
 
@@ -154,6 +196,11 @@ private:
 // when the option is given. The caller owns the result until it hands it to an option.
 QUILL_ARGOT_API typed_value<bool>* bool_switch();
 QUILL_ARGOT_API typed_value<bool>* bool_switch(bool* v);
+
+// counter: a switch that counts its occurrences: "-vvv" gives 3, "-v -v" and
+// "--verbose --verbose" give 2; in a file or the environment a number sets the count. It
+// defaults to 0. The caller owns the result until it hands it to an option.
+QUILL_ARGOT_API typed_value<unsigned>* counter(unsigned* v = nullptr);
 
 // value / wvalue: a new typed_value<T> (typed_value<T, wchar_t> for wvalue, whose validators
 // receive wide tokens) that writes to `v` on notify, or to nothing; ready for chaining:

@@ -32,8 +32,21 @@ QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool
 QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 
 // notify: hands every entry of `m`, in key order, to its value semantic, which writes the
-// client's variable and calls the notifier. The first error raised ends it.
+// client's variable and calls the notifier. The first error raised ends it. Before any of
+// that, every option declared required() in a description stored into `m` must have a value
+// that a source gave (a default does not count); otherwise required_option is raised and
+// nothing is written. A program that answers --help checks for it before calling notify.
 QUILL_ARGOT_API void notify(variables_map& m);
+
+// check_conflict: raises option_conflict("the options '--a' and '--b' cannot be used
+// together") when a source gave both `a` and `b`; defaults do not count.
+QUILL_ARGOT_API void check_conflict(const variables_map& m, const std::string& a,
+                                    const std::string& b);
+
+// check_dependency: raises missing_dependency("the option '--option' needs the option
+// '--needed'") when a source gave `option` but none gave `needed`; defaults do not count.
+QUILL_ARGOT_API void check_dependency(const variables_map& m, const std::string& option,
+                                      const std::string& needed);
 
 // variable_value: one stored value, whether it only came from a default, and the semantic that
 // produced it.
@@ -117,11 +130,17 @@ private:
     std::vector<const std::string*> store_records(const parsed_options& options, bool utf8);
     void merge_final(std::vector<const std::string*>& made_final);
     void fill_defaults(const options_description& desc);
+    void note_required(const options_description& desc);
+    void check_required() const;
 
     // The names that store() no longer sets: sorted, each once.
     std::vector<std::string> m_final;
+    // The keys of the required options of the descriptions stored so far, each with the name
+    // a message shows ("--name", or "-x" for a short-only option).
+    std::map<std::string, std::string> m_required;
 
     friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+    friend QUILL_ARGOT_API void notify(variables_map& m);
 };
 
 }  // namespace quill::argot

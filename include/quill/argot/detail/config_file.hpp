@@ -42,10 +42,13 @@ public:
     // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
     // error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
     // std::logic_error for an empty name.
-    // With `source`, the records' and errors' origins name that file.
+    // With `source`, the records' and errors' origins name that file. The options in
+    // `empty_value_names` (wildcards as "stem*") may be given an empty value, whose record
+    // then holds one empty token.
     explicit common_config_file_iterator(const std::set<std::string>& allowed_options,
                                          bool allow_unregistered = false,
-                                         std::shared_ptr<const std::string> source = nullptr);
+                                         std::shared_ptr<const std::string> source = nullptr,
+                                         std::set<std::string> empty_value_names = {});
     common_config_file_iterator(const common_config_file_iterator&);
     common_config_file_iterator(common_config_file_iterator&&) noexcept;
     common_config_file_iterator& operator=(const common_config_file_iterator&);
@@ -69,12 +72,14 @@ private:
     void add_option(const char* name);
     bool allowed_option(const std::string& s) const;
     bool next_line();
+    bool takes_empty_value(const std::string& name) const;
     void fill_record(std::string name, std::string_view value, bool registered);
 
     std::set<std::string> m_allowed_options;
     std::set<std::string> m_allowed_prefixes;
     bool m_allow_unregistered = false;
     std::shared_ptr<const std::string> m_source;
+    std::set<std::string> m_empty_value_names;
     std::size_t m_lines_read = 0;
     std::string m_prefix;
     // The line being read, kept so that its storage serves every line.
@@ -111,8 +116,10 @@ public:
     basic_config_file_iterator(std::basic_istream<Char>& stream,
                                const std::set<std::string>& allowed_options,
                                bool allow_unregistered = false,
-                               std::shared_ptr<const std::string> source = nullptr)
-        : common_config_file_iterator(allowed_options, allow_unregistered, std::move(source)),
+                               std::shared_ptr<const std::string> source = nullptr,
+                               std::set<std::string> empty_value_names = {})
+        : common_config_file_iterator(allowed_options, allow_unregistered, std::move(source),
+                                      std::move(empty_value_names)),
           m_stream(&stream, null_deleter()) {
         get();
     }

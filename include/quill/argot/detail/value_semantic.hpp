@@ -30,13 +30,14 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                            \
-    X(char)                                                                    \
-    X(signed char)                                                             \
-    X(unsigned char)                                                           \
-    X(short)                                                                   \
-    X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long) \
-        X(unsigned long long) X(float) X(double) X(long double)
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
+    X(char)                                                                                 \
+    X(signed char)                                                                          \
+    X(unsigned char)                                                                        \
+    X(short)                                                                                \
+    X(unsigned short)                                                                       \
+    X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
+        X(double) X(long double)
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
 // very type (bool as "1" / "0", a char as itself), except that signed char and unsigned char
@@ -145,6 +146,16 @@ T parse_streamed(const std::basic_string<Char>& token) {
     }
     return result;
 }
+
+// choices_text: the placeholder help shows for a list of choices, "{auto|always|never}".
+QUILL_ARGOT_API std::string choices_text(const std::vector<std::string>& choices);
+
+// check_choice: raises invalid_option_value(token), listing `choices`, unless `token` is one of
+// them.
+QUILL_ARGOT_API void check_choice(const std::string& token,
+                                  const std::vector<std::string>& choices);
+QUILL_ARGOT_API void check_choice(const std::wstring& token,
+                                  const std::vector<std::string>& choices);
 
 // unquoted: a string token as validate for strings stores it, with one pair of enclosing
 // quotes (' or ") removed.
@@ -267,16 +278,64 @@ typed_value<T, Char>* typed_value<T, Char>::zero_tokens() {
 }
 
 template <class T, class Char>
-std::string typed_value<T, Char>::name() const {
-    if (m_default_value.has_value() && !m_default_value_as_text.empty()) {
-        return arg + " (=" + m_default_value_as_text + ")";
+typed_value<T, Char>* typed_value<T, Char>::required() {
+    m_required = true;
+    return this;
+}
+
+template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::implicit_value(const T& v) {
+    return implicit_value(v, detail::default_text(v));
+}
+
+template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::implicit_value(const T& v, const std::string& text) {
+    m_implicit_value = std::any(v);
+    m_implicit_value_as_text = text;
+    return this;
+}
+
+template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::value_name(const std::string& name) {
+    m_value_name = name;
+    return this;
+}
+
+template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::choices(std::vector<std::string> allowed) {
+    m_choices = std::move(allowed);
+    return this;
+}
+
+template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::take_last() {
+    m_take_last = true;
+    return this;
+}
+
+template <class T, class Char>
+std::string typed_value<T, Char>::placeholder() const {
+    if (!m_value_name.empty()) {
+        return m_value_name;
     }
-    return arg;
+    return m_choices.empty() ? arg : detail::choices_text(m_choices);
+}
+
+template <class T, class Char>
+std::string typed_value<T, Char>::name() const {
+    std::string text = placeholder();
+    if (m_implicit_value.has_value()) {
+        text = "[=" + text + "(=" + m_implicit_value_as_text + ")]";
+    }
+    if (m_default_value.has_value() && !m_default_value_as_text.empty()) {
+        text += " (=" + m_default_value_as_text + ")";
+    }
+    return text;
 }
 
 template <class T, class Char>
 unsigned typed_value<T, Char>::min_tokens() const {
-    return m_zero_tokens ? 0 : 1;
+    return m_zero_tokens || m_implicit_value.has_value() ? 0 : 1;
 }
 
 template <class T, class Char>
@@ -285,6 +344,16 @@ unsigned typed_value<T, Char>::max_tokens() const {
         return 32000;
     }
     return m_zero_tokens ? 0 : 1;
+}
+
+template <class T, class Char>
+bool typed_value<T, Char>::is_required() const {
+    return m_required;
+}
+
+template <class T, class Char>
+bool typed_value<T, Char>::adjacent_tokens_only() const {
+    return m_implicit_value.has_value();
 }
 
 template <class T, class Char>
@@ -320,7 +389,55 @@ void typed_value<T, Char>::notify(const std::any& value_store) const {
 template <class T, class Char>
 void typed_value<T, Char>::xparse(std::any& value_store,
                                   const std::vector<std::basic_string<Char>>& new_tokens) const {
+    if (m_counting) {
+        count_occurrence(value_store, new_tokens);
+    } else if (m_take_last && value_store.has_value()) {
+        // The earlier value gives way, unless the new one is refused.
+        std::any earlier;
+        earlier.swap(value_store);
+        try {
+            parse_occurrence(value_store, new_tokens);
+        } catch (...) {
+            value_store.swap(earlier);
+            throw;
+        }
+    } else {
+        parse_occurrence(value_store, new_tokens);
+    }
+}
+
+template <class T, class Char>
+void typed_value<T, Char>::parse_occurrence(
+    std::any& value_store, const std::vector<std::basic_string<Char>>& new_tokens) const {
+    const bool no_value =
+        new_tokens.empty() || (new_tokens.size() == 1 && new_tokens.front().empty());
+    if (no_value && m_implicit_value.has_value()) {
+        validators::check_first_occurrence(value_store);
+        value_store = m_implicit_value;
+        return;
+    }
+    if (!m_choices.empty()) {
+        for (const std::basic_string<Char>& token : new_tokens) {
+            detail::check_choice(token, m_choices);
+        }
+    }
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+}
+
+template <class T, class Char>
+void typed_value<T, Char>::count_occurrence(
+    std::any& value_store, const std::vector<std::basic_string<Char>>& new_tokens) const {
+    if constexpr (std::is_same_v<T, unsigned>) {
+        // An occurrence without a value counts one more; a value sets the count.
+        if (new_tokens.empty()) {
+            const unsigned* count = std::any_cast<unsigned>(&value_store);
+            value_store = std::any((count != nullptr ? *count : 0u) + 1);
+        } else {
+            const unsigned count =
+                detail::parse_arithmetic<unsigned>(validators::get_single_string(new_tokens));
+            value_store = std::any(count);
+        }
+    }
 }
 
 // The instantiations that most programs declare are compiled once, into the library: every
@@ -339,6 +456,8 @@ void typed_value<T, Char>::xparse(std::any& value_store,
     DECLARE bool typed_value<T, Char>::is_composing() const;           \
     DECLARE bool typed_value<T, Char>::apply_default(std::any&) const; \
     DECLARE void typed_value<T, Char>::notify(const std::any&) const;  \
+    DECLARE bool typed_value<T, Char>::is_required() const;            \
+    DECLARE bool typed_value<T, Char>::adjacent_tokens_only() const;   \
     DECLARE void typed_value<T, Char>::xparse(std::any&,               \
                                               const std::vector<std::basic_string<Char>>&) const;
 
