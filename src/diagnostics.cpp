@@ -295,11 +295,20 @@ std::string describe_validation(const validation_error& e) {
                                   : "for option " + named(e, origin.token) + " " + where(origin);
     const std::string text = plain_text(e);
     const std::string invalid_prefix = "invalid option value '";
-    if (dynamic_cast<const invalid_option_value*>(&e) != nullptr &&
-        text.compare(0, invalid_prefix.size(), invalid_prefix) == 0 && text.back() == '\'') {
+    const auto* invalid = dynamic_cast<const invalid_option_value*>(&e);
+    if (invalid != nullptr && text.compare(0, invalid_prefix.size(), invalid_prefix) == 0 &&
+        text.back() == '\'') {
         const std::string value =
             text.substr(invalid_prefix.size(), text.size() - invalid_prefix.size() - 1);
-        return "invalid value " + quoted(value) + " " + place;
+        std::string sentence = "invalid value " + quoted(value) + " " + place;
+        if (!invalid->choices().empty()) {
+            std::vector<std::string> choices;
+            for (const std::string& choice : invalid->choices()) {
+                choices.push_back(quoted(choice));
+            }
+            sentence += "; it must be " + listed(choices, " or ");
+        }
+        return sentence;
     }
     return "invalid value " + place + ": " + library_text(text);
 }
