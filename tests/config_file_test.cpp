@@ -407,6 +407,8 @@ TEST(ConfigFileByName, ReadsTheFileOrNamesIt) {
     EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"gr\u00fc\u00df"});
 
     const std::string missing = ARGOT_TEST_DATA_DIR "/config/no-such-file.cfg";
+    EXPECT_THROW_WHAT(po::parse_config_file(missing, desc), po::reading_error,
+                      "can not read options configuration file '" + missing + "'");
     EXPECT_THROW_WHAT(po::parse_config_file(missing.c_str(), desc), po::reading_error,
                       "can not read options configuration file '" + missing + "'");
     EXPECT_THROW_WHAT(po::parse_config_file<wchar_t>(missing.c_str(), desc), po::reading_error,

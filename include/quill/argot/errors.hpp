@@ -1,6 +1,8 @@
 // The error hierarchy of argot. Every failure that the option-handling operations report is an
 // exception derived from quill::argot::error, itself a std::logic_error; the text of what() is
 // composed from the constructor arguments and is meant to be shown to the program's user as is.
+// Every error declares its copy operations, so a handler may keep or rethrow a copy without
+// leaning on their deprecated implicit forms.
 #ifndef QUILL_ARGOT_ERRORS_HPP
 #define QUILL_ARGOT_ERRORS_HPP
 
@@ -24,6 +26,8 @@ class QUILL_ARGOT_API error : public std::logic_error {
 public:
     explicit error(const std::string& what);
     ~error() override;
+    error(const error&) = default;
+    error& operator=(const error&) = default;
 
     const option_origin& origin() const { return m_origin; }
     const std::string& option_token() const { return m_origin.token; }
@@ -40,6 +44,8 @@ class QUILL_ARGOT_API invalid_syntax : public error {
 public:
     invalid_syntax(const std::string& tokens, const std::string& msg);
     ~invalid_syntax() override;
+    invalid_syntax(const invalid_syntax&) = default;
+    invalid_syntax& operator=(const invalid_syntax&) = default;
 
     std::string tokens;
     std::string msg;
@@ -62,6 +68,8 @@ public:
 
     invalid_command_line_syntax(const std::string& tokens, kind_t kind);
     ~invalid_command_line_syntax() override;
+    invalid_command_line_syntax(const invalid_command_line_syntax&) = default;
+    invalid_command_line_syntax& operator=(const invalid_command_line_syntax&) = default;
 
     // kind: which command-line problem occurred.
     kind_t kind() const { return m_kind; }
@@ -81,6 +89,8 @@ class QUILL_ARGOT_API unknown_option : public error {
 public:
     explicit unknown_option(const std::string& name);
     ~unknown_option() override;
+    unknown_option(const unknown_option&) = default;
+    unknown_option& operator=(const unknown_option&) = default;
 
     const std::vector<std::string>& suggestions() const { return m_suggestions; }
     void set_suggestions(std::vector<std::string> suggestions) {
@@ -97,6 +107,8 @@ class QUILL_ARGOT_API ambiguous_option : public error {
 public:
     ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
     ~ambiguous_option() override;
+    ambiguous_option(const ambiguous_option&) = default;
+    ambiguous_option& operator=(const ambiguous_option&) = default;
 
     std::vector<std::string> alternatives;
 };
@@ -106,6 +118,8 @@ class QUILL_ARGOT_API multiple_values : public error {
 public:
     explicit multiple_values(const std::string& what);
     ~multiple_values() override;
+    multiple_values(const multiple_values&) = default;
+    multiple_values& operator=(const multiple_values&) = default;
 };
 
 // multiple_occurrences: a second occurrence of an option that accepts only one.
@@ -113,6 +127,8 @@ class QUILL_ARGOT_API multiple_occurrences : public error {
 public:
     explicit multiple_occurrences(const std::string& what);
     ~multiple_occurrences() override;
+    multiple_occurrences(const multiple_occurrences&) = default;
+    multiple_occurrences& operator=(const multiple_occurrences&) = default;
 };
 
 // validation_error: a value that its option refuses. Once store() has named the option with
@@ -121,6 +137,8 @@ class QUILL_ARGOT_API validation_error : public error {
 public:
     explicit validation_error(const std::string& what);
     ~validation_error() override;
+    validation_error(const validation_error&) = default;
+    validation_error& operator=(const validation_error&) = default;
 
     // set_option_name: names the option the failed value belongs to; "" restores the plain text.
     void set_option_name(const std::string& option_name);
@@ -144,6 +162,8 @@ public:
     explicit invalid_option_value(const std::string& value);
     explicit invalid_option_value(const std::wstring& value);
     ~invalid_option_value() override;
+    invalid_option_value(const invalid_option_value&) = default;
+    invalid_option_value& operator=(const invalid_option_value&) = default;
 
     // choices: the values the option allows, when it declared them (typed_value::choices).
     const std::vector<std::string>& choices() const { return m_choices; }
@@ -159,6 +179,8 @@ class QUILL_ARGOT_API too_many_positional_options_error : public error {
 public:
     explicit too_many_positional_options_error(const std::string& what);
     ~too_many_positional_options_error() override;
+    too_many_positional_options_error(const too_many_positional_options_error&) = default;
+    too_many_positional_options_error& operator=(const too_many_positional_options_error&) = default;
 };
 
 // invalid_command_line_style: a contradictory set of command-line style flags.
@@ -166,6 +188,8 @@ class QUILL_ARGOT_API invalid_command_line_style : public error {
 public:
     explicit invalid_command_line_style(const std::string& what);
     ~invalid_command_line_style() override;
+    invalid_command_line_style(const invalid_command_line_style&) = default;
+    invalid_command_line_style& operator=(const invalid_command_line_style&) = default;
 };
 
 // required_option: notify() found no value that a source gave for an option declared
@@ -175,6 +199,8 @@ class QUILL_ARGOT_API required_option : public error {
 public:
     explicit required_option(const std::string& what);
     ~required_option() override;
+    required_option(const required_option&) = default;
+    required_option& operator=(const required_option&) = default;
 };
 
 // option_conflict: two options that must not be used together both were
@@ -183,6 +209,8 @@ class QUILL_ARGOT_API option_conflict : public error {
 public:
     explicit option_conflict(const std::string& what);
     ~option_conflict() override;
+    option_conflict(const option_conflict&) = default;
+    option_conflict& operator=(const option_conflict&) = default;
 };
 
 // missing_dependency: an option was used without the option it needs (check_dependency).
@@ -191,6 +219,8 @@ class QUILL_ARGOT_API missing_dependency : public error {
 public:
     explicit missing_dependency(const std::string& what);
     ~missing_dependency() override;
+    missing_dependency(const missing_dependency&) = default;
+    missing_dependency& operator=(const missing_dependency&) = default;
 };
 
 // reading_error: a configuration stream that stopped before its end: a read error, a
@@ -201,6 +231,8 @@ class QUILL_ARGOT_API reading_error : public error {
 public:
     explicit reading_error(const std::string& what);
     ~reading_error() override;
+    reading_error(const reading_error&) = default;
+    reading_error& operator=(const reading_error&) = default;
 };
 
 // describe: the one line a program should show its user for `e`: what went wrong in plain

@@ -175,6 +175,12 @@ template <class Char = char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filename,
                                                              const options_description& desc,
                                                              bool allow_unregistered = false);
+template <class Char = char>
+basic_parsed_options<Char> parse_config_file(const std::string& filename,
+                                             const options_description& desc,
+                                             bool allow_unregistered = false) {
+    return parse_config_file<Char>(filename.c_str(), desc, allow_unregistered);
+}
 
 // parse_environment: one record for every environment variable whose name `name_mapper`
 // maps to a non-empty option name; the value is the variable's value unchanged, the origin
