@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         }
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "demo: " << e.what() << "\n";
+        std::cerr << "demo: " << po::describe(e) << "\n";
         return 1;
     }
 
