@@ -115,16 +115,12 @@ int main(int argc, char* argv[]) {
         // [readme:relay-file]
         if (vm.count("config") != 0) {
             const std::string& path = vm["config"].as<std::string>();
-            try {
-                po::store(po::parse_config_file(path.c_str(), settings), vm);  // last: the file
-            } catch (const po::error& e) {
-                std::cerr << "config_env: " << path << ": " << e.what() << "\n";
-                return 1;
-            }
+            po::store(po::parse_config_file(path.c_str(), settings), vm);  // last: the file
         }
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "config_env: " << e.what() << "\n";
+        // One line naming the option as written and where: argument, file and line, variable.
+        std::cerr << "config_env: " << po::describe(e) << "\n";
         return 1;
     }
     // [/readme:relay-file]

@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
                   vm);
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "custom_type: " << e.what() << "\n";
+        std::cerr << "custom_type: " << po::describe(e) << "\n";
         return 1;
     }
 

@@ -1,12 +1,15 @@
 // demo: a client of all three sources. It reads its command line, then the environment
 // variables that start with DEMO_, then the configuration file named by --config, and prints
 // the values it ended up with. The command line wins over the environment, which wins over
-// the file; defaults fill in what no source gave.
+// the file; defaults fill in what no source gave. --show-config lists every setting with the
+// source it came from instead.
 //
 //     demo --level=3 -v in.txt out.txt
 //     DEMO_NAME=env demo --config demo.cfg
+//     DEMO_LEVEL=4 demo --show-config --config data/demo_show.cfg -v in.txt
 #include <quill/argot.hpp>
 
+#include <any>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ struct settings {
     std::vector<std::string> include_dirs;
     std::vector<std::string> inputs;
     std::string config_file;
+    bool show_config = false;
 };
 
 // Where a resolved value came from, for the listing.
@@ -44,6 +48,51 @@ void print(const settings& s, const po::variables_map& vm) {
     std::cout << "\n";
 }
 
+// value_text: a stored value of one of the types the demo declares, as text.
+std::string value_text(const std::any& value) {
+    if (const auto* text = std::any_cast<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::any_cast<int>(&value)) {
+        return std::to_string(*number);
+    }
+    if (const auto* flag = std::any_cast<bool>(&value)) {
+        return *flag ? "yes" : "no";
+    }
+    std::string words;
+    for (const std::string& word : std::any_cast<const std::vector<std::string>&>(value)) {
+        words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+// [readme:demo-show-config]
+// where: the source of a stored value, as --show-config names it.
+std::string where(const po::option_origin& origin) {
+    switch (origin.kind) {
+        case po::option_origin::command_line:
+            return "command line argument " + std::to_string(origin.position);
+        case po::option_origin::config_file:
+            return origin.source_name() + " line " + std::to_string(origin.position);
+        case po::option_origin::environment:
+            return "environment variable " + origin.token;
+        case po::option_origin::default_value:
+            return "default";
+        case po::option_origin::none:
+            break;
+    }
+    return "set by the program";
+}
+
+// show_config: one line per setting, in key order: its value and where it came from.
+void show_config(const po::variables_map& vm) {
+    for (const auto& [key, value] : vm) {
+        std::cout << key << ": " << value_text(value.value()) << " (" << where(value.origin())
+                  << ")\n";
+    }
+}
+// [/readme:demo-show-config]
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,7 +103,9 @@ int main(int argc, char* argv[]) {
     general.add_options()
         ("help,h", "print this help text and exit")
         ("config,c", po::value<std::string>(&s.config_file),
-         "read further settings from this configuration file");
+         "read further settings from this configuration file")
+        ("show-config", po::bool_switch(&s.show_config),
+         "list every setting with its value and where it came from, then exit");
 
     po::options_description tuning("Tuning");
     tuning.add_options()
@@ -96,10 +147,14 @@ int main(int argc, char* argv[]) {
         }
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "demo: " << e.what() << "\n";
+        std::cerr << "demo: " << po::describe(e) << "\n";
         return 1;
     }
 
-    print(s, vm);
+    if (s.show_config) {
+        show_config(vm);
+    } else {
+        print(s, vm);
+    }
     return 0;
 }

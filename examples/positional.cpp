@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
         po::store(parsed, vm);
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "positional: " << e.what() << "\n";
+        std::cerr << "positional: " << po::describe(e) << "\n";
         return 1;
     }
 

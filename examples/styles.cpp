@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
         po::store(parsed, vm);
         po::notify(vm);
     } catch (const po::error& e) {
-        std::cerr << "styles: " << e.what() << "\n";
+        std::cerr << "styles: " << po::describe(e) << "\n";
         return 1;
     }
 

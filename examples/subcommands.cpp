@@ -137,6 +137,8 @@ int main(int argc, char* argv[]) {
     po::variables_map vm;
     std::string command;
     std::vector<std::string> arguments;
+    std::size_t command_position = 0;  // where the command stands on the command line
+    std::size_t alias_words = 0;       // how many of the arguments an alias put in front
     try {
         // [readme:subcommands-global]
         po::parsed_options parsed = po::command_line_parser(argc, argv)
@@ -153,6 +155,7 @@ int main(int argc, char* argv[]) {
         for (const po::option& record : parsed.options) {
             if (record.string_key == "command") {
                 command = record.value.front();
+                command_position = record.origin.position;
                 const auto own = static_cast<std::ptrdiff_t>(record.original_tokens.size());
                 arguments.erase(arguments.begin(), arguments.begin() + own);
                 break;
@@ -176,10 +179,11 @@ int main(int argc, char* argv[]) {
             }
             command = words.front();
             arguments.insert(arguments.begin(), words.begin() + 1, words.end());
+            alias_words = words.size() - 1;
         }
         // [/readme:subcommands-alias]
     } catch (const po::error& e) {
-        return fail("subcommands", e.what(), "subcommands --help");
+        return fail("subcommands", po::describe(e), "subcommands --help");
     }
 
     if (vm.count("help") != 0 || (command == "help" && arguments.empty())) {
@@ -209,8 +213,16 @@ int main(int argc, char* argv[]) {
         if (command == "push") {
             return push(arguments, s);
         }
-    } catch (const po::error& e) {
-        return fail("subcommands " + command, e.what(), "subcommands help " + command);
+    } catch (po::error& e) {
+        // The command counted its own arguments from 1, an alias's words first. Point at the
+        // argument as the user counts them, and at the alias for the words it stands for.
+        po::option_origin typed = e.origin();
+        if (typed.kind == po::option_origin::command_line && typed.position != 0) {
+            typed.position = command_position +
+                             (typed.position > alias_words ? typed.position - alias_words : 0);
+            e.set_origin(typed);
+        }
+        return fail("subcommands " + command, po::describe(e), "subcommands help " + command);
     }
     return fail("subcommands", "unknown command '" + command + "'", "subcommands --help");
     // [/readme:subcommands-dispatch]

@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
         // [/readme:wide-file]
         po::notify(vm);
     } catch (const std::exception& e) {  // also "character conversion failed"
-        std::cerr << "wide_utf8: " << e.what() << "\n";
+        std::cerr << "wide_utf8: " << po::describe(e) << "\n";
         return 1;
     }
 

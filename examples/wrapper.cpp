@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
         // [/readme:wrapper-run]
     } catch (const po::error& e) {
-        std::cerr << "wrapper: " << e.what() << "\n";
+        std::cerr << "wrapper: " << po::describe(e) << "\n";
         return 1;
     }
 
