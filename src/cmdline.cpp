@@ -355,7 +355,10 @@ void cmdline::name_positionals(std::vector<option>& records) const {
             continue;
         }
         if (position >= max_total) {
-            raise(too_many_positional_options_error("too many positional options"), record.origin);
+            // The error names the argument that is one too many.
+            option_origin origin = record.origin;
+            origin.token = record.value.empty() ? std::string() : record.value.front();
+            raise(too_many_positional_options_error("too many positional options"), origin);
         }
         record.string_key = m_positional->name_for_position(position);
         ++position;
@@ -379,7 +382,7 @@ void cmdline::handle_additional_parser(argument_range& args, std::vector<option>
     option& record = records.emplace_back();
     record.string_key = std::move(parsed.first);
     record.value.push_back(std::move(parsed.second));
-    record.origin = command_line_origin(args.front_position(), args.front());
+    record.origin = command_line_origin(args.front_position(), record.string_key);
     args.pop_front();
 }
 

@@ -70,7 +70,11 @@ std::vector<std::string> response_file_arguments(const std::string& file) {
     if (!in.eof() || in.bad()) {
         throw reading_error("can not read response file '" + file + "'");
     }
-    return split_unix(content, " \t\r\n");
+    try {
+        return split_unix(content, " \t\r\n");
+    } catch (const error& e) {
+        throw error(std::string(e.what()) + " in response file '" + file + "'");
+    }
 }
 
 // expand_into: appends `args` to `out` with their response files expanded; `chain` holds the
@@ -96,11 +100,14 @@ void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, 
     }
 }
 
-}  // namespace
-
-std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
+// expanded_arguments: `args` with their response files expanded; `from` receives, for each
+// argument of the result, the index in `args` of the argument it came from.
+std::vector<std::string> expanded_arguments(std::vector<std::string> args, char prefix,
+                                            std::vector<std::size_t>& from) {
     std::vector<std::string> out;
     out.reserve(args.size());
+    from.clear();
+    from.reserve(args.size());
     std::vector<std::string> chain;
     bool terminated = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -117,8 +124,25 @@ std::vector<std::string> expand_response_files(std::vector<std::string> args, ch
             e.set_origin(origin);
             throw;
         }
+        from.resize(out.size(), i);
     }
     return out;
+}
+
+// restore_typed_position: makes `origin`'s position the one the user typed for the expanded
+// argument at `position`.
+void restore_typed_position(option_origin& origin, const std::vector<std::size_t>& from) {
+    if (origin.kind == option_origin::command_line && origin.position >= 1 &&
+        origin.position <= from.size()) {
+        origin.position = from[origin.position - 1] + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
+    std::vector<std::size_t> from;
+    return expanded_arguments(std::move(args), prefix, from);
 }
 
 template <class Char>
@@ -187,8 +211,10 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     if (m_desc == nullptr) {
         throw std::logic_error("command_line_parser::run: no options description was given");
     }
+    // With response files, positions count the arguments as typed, not as expanded.
+    std::vector<std::size_t> typed_from;
     cmdline_engine engine(m_response_file_prefix != '\0'
-                              ? expand_response_files(m_args, m_response_file_prefix)
+                              ? expanded_arguments(m_args, m_response_file_prefix, typed_from)
                               : m_args);
     engine.style(m_style);
     engine.set_options_description(*m_desc);
@@ -208,7 +234,19 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
         engine.stop_at_first_positional();
     }
     parsed_options parsed(m_desc);
-    parsed.options = engine.run();
+    try {
+        parsed.options = engine.run();
+    } catch (error& e) {
+        option_origin origin = e.origin();
+        restore_typed_position(origin, typed_from);
+        e.set_origin(origin);
+        throw;
+    }
+    if (!typed_from.empty()) {
+        for (option& record : parsed.options) {
+            restore_typed_position(record.origin, typed_from);
+        }
+    }
     if constexpr (std::is_same_v<Char, char>) {
         return parsed;
     } else {

@@ -342,7 +342,9 @@ std::string describe_error(const error& e) {
                " takes only one value";
     }
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
-        return "too many positional arguments " + where(origin);
+        return origin.token.empty()
+                   ? "too many positional arguments " + where(origin)
+                   : "too many positional arguments: " + quoted(origin.token) + " " + where(origin);
     }
     if (dynamic_cast<const reading_error*>(&e) != nullptr &&
         origin.kind == option_origin::config_file && origin.position != 0) {

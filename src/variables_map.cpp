@@ -115,17 +115,27 @@ std::vector<std::string> sorted_keys(std::vector<const std::string*>& keys,
     return sorted;
 }
 
+// origin_for_error: where an error about `record` comes from. A positional argument or a
+// record of a client's parser has no token of its own; the error names the option by its key.
+option_origin origin_for_error(const option& record) {
+    option_origin origin = record.origin;
+    if (origin.token.empty()) {
+        origin.token = record.string_key;
+    }
+    return origin;
+}
+
 // find_declared: the declaration of `record`'s name; an unknown or ambiguous name raises from
 // where the record came from, an unknown one with the close names of `desc`.
 const option_description& find_declared(const options_description& desc, const option& record) {
     try {
         return desc.find(record.string_key, false);
     } catch (unknown_option& e) {
-        e.set_origin(record.origin);
+        e.set_origin(origin_for_error(record));
         e.set_suggestions(suggest(desc, record.string_key));
         throw;
     } catch (error& e) {
-        e.set_origin(record.origin);
+        e.set_origin(origin_for_error(record));
         throw;
     }
 }
@@ -166,10 +176,10 @@ std::vector<const std::string*> variables_map::store_records(const parsed_option
             semantic->parse(entry.value(), record.value, utf8);
         } catch (validation_error& e) {
             e.set_option_name(name);
-            e.set_origin(record.origin);
+            e.set_origin(origin_for_error(record));
             throw;
         } catch (error& e) {
-            e.set_origin(record.origin);
+            e.set_origin(origin_for_error(record));
             throw;
         }
         if (first_value) {
@@ -312,8 +322,21 @@ void store(const wparsed_options& options, variables_map& m) {
 void notify(variables_map& vm) {
     vm.check_required();
     for (const auto& [key, value] : static_cast<std::map<std::string, variable_value>&>(vm)) {
-        if (value.m_value_semantic) {
+        if (!value.m_value_semantic) {
+            continue;
+        }
+        try {
             value.m_value_semantic->notify(value.value());
+        } catch (error& e) {
+            // A notifier's refusal is about the value, which came from where it came from.
+            if (e.origin().kind == option_origin::none) {
+                option_origin origin = value.origin();
+                if (origin.token.empty()) {
+                    origin.token = key;
+                }
+                e.set_origin(origin);
+            }
+            throw;
         }
     }
 }

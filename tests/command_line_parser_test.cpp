@@ -265,6 +265,38 @@ TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
               (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
 }
 
+// Records and errors name the argument as typed, the response file for what it held.
+TEST_F(ResponseFiles, PositionsCountTheArgumentsAsTyped) {
+    const std::string words = file("words", "-v --level 4 pattern");
+    const po::options_description desc = tool_options();
+    const po::parsed_options parsed =
+        po::command_line_parser(args{"@" + words, "--config=c", "tail"})
+            .options(desc)
+            .response_files()
+            .run();
+    std::vector<std::size_t> positions;
+    for (const po::option& record : parsed.options) {
+        positions.push_back(record.origin.position);
+    }
+    EXPECT_EQ(positions, (std::vector<std::size_t>{1, 1, 1, 2, 3}));
+    const std::string bad = file("bad", "-v --bogus");
+    try {
+        po::command_line_parser(args{"x", "@" + bad}).options(desc).response_files().run();
+        FAIL() << "expected an error";
+    } catch (const po::unknown_option& e) {
+        EXPECT_EQ(e.origin().position, 2u) << "--bogus is in the file that argument 2 names";
+    }
+    const std::string open = file("open", "--config 'x");
+    EXPECT_THROW_WHAT(po::expand_response_files({"-v", "@" + open}), po::error,
+                      "unterminated quote in response file '" + open + "'");
+    try {
+        po::expand_response_files({"-v", "@" + open});
+    } catch (const po::error& e) {
+        EXPECT_EQ(e.origin().position, 2u);
+        EXPECT_EQ(e.option_token(), "@" + open);
+    }
+}
+
 TEST_F(ResponseFiles, UnreadableNestedAndLoopingFiles) {
     const std::string missing = path("missing");
     EXPECT_THROW_WHAT(po::expand_response_files({"@" + missing}), po::reading_error,

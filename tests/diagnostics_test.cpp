@@ -168,7 +168,8 @@ TEST(ErrorContext, ReadingAndPositionalErrors) {
         po::command_line_parser(args{"-i", "red", "blue"}).options(desc).positional(one).run();
     });
     EXPECT_EQ(extra.origin.position, 3u);
-    EXPECT_EQ(extra.described, "too many positional arguments on the command line at argument 3");
+    EXPECT_EQ(extra.described,
+              "too many positional arguments: 'blue' on the command line at argument 3");
 
     std::istringstream failed("color = red\n");
     failed.setstate(std::ios::failbit);
