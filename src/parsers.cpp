@@ -30,21 +30,23 @@ namespace {
 
 // prefix_name_mapper: maps a variable name that begins with `prefix` (case-sensitive) to the
 // rest of the name, lower-cased; any other name, and the prefix alone, to "" (skipped).
-struct prefix_name_mapper {
-    explicit prefix_name_mapper(const std::string& xprefix) : prefix(xprefix) {}
+class prefix_name_mapper {
+public:
+    explicit prefix_name_mapper(const std::string& prefix) : m_prefix(prefix) {}
 
     std::string operator()(const std::string& s) const {
         std::string result;
-        if (s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0) {
-            result.reserve(s.size() - prefix.size());
-            for (std::string::size_type i = prefix.size(); i < s.size(); ++i) {
+        if (s.size() > m_prefix.size() && s.compare(0, m_prefix.size(), m_prefix) == 0) {
+            result.reserve(s.size() - m_prefix.size());
+            for (std::string::size_type i = m_prefix.size(); i < s.size(); ++i) {
                 result += static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
             }
         }
         return result;
     }
 
-    std::string prefix;
+private:
+    std::string m_prefix;
 };
 
 woption woption_from_option(const option& opt) {

@@ -1,7 +1,8 @@
 // detail::cmdline: the command-line engine. It reads a program's arguments against an options
 // description and returns one option record per option occurrence or positional token, which
-// the client wraps into a parsed_options for store(). Meant for clients: this engine is the
-// library's only command-line parser; its private members are internal.
+// the client wraps into a parsed_options for store(). Clients reach it by its public name,
+// quill::argot::cmdline_engine (<quill/argot/parsers.hpp>), or through the parsers built on
+// it there; its private members are internal.
 #ifndef QUILL_ARGOT_DETAIL_CMDLINE_HPP
 #define QUILL_ARGOT_DETAIL_CMDLINE_HPP
 
