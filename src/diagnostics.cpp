@@ -313,6 +313,34 @@ std::string describe_validation(const validation_error& e) {
     return "invalid value " + place + ": " + library_text(text);
 }
 
+// The part of `text` after `marker`, or "" when it has none.
+std::string after(const std::string& text, const std::string& marker) {
+    const std::string::size_type at = text.find(marker);
+    return at == std::string::npos ? std::string() : text.substr(at + marker.size());
+}
+
+// A missing dependency is placed at the option that needs the other one.
+std::string describe_dependency(const error& e) {
+    const std::string needed = after(e.what(), " needs the option ");
+    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+        return library_text(e.what()) + " " + where(e.origin());
+    }
+    return "the option " + quoted(e.option_token()) + " " + where(e.origin()) +
+           " needs the option " + library_text(needed);
+}
+
+// A conflict is placed at the second of the two options.
+std::string describe_conflict(const error& e) {
+    const std::string text = e.what();
+    const std::string first = text.substr(0, text.find(" and "));
+    const std::string first_option = after(first, "the options ");
+    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+        return library_text(text) + " " + where(e.origin());
+    }
+    return "the option " + quoted(e.option_token()) + " " + where(e.origin()) +
+           " cannot be used together with " + library_text(first_option);
+}
+
 std::string describe_error(const error& e) {
     const option_origin& origin = e.origin();
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
@@ -340,6 +368,12 @@ std::string describe_error(const error& e) {
     if (dynamic_cast<const multiple_values*>(&e) != nullptr) {
         return "option " + named(e, e.option_token()) + " " + where(origin) +
                " takes only one value";
+    }
+    if (dynamic_cast<const missing_dependency*>(&e) != nullptr) {
+        return describe_dependency(e);
+    }
+    if (dynamic_cast<const option_conflict*>(&e) != nullptr) {
+        return describe_conflict(e);
     }
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
         return origin.token.empty()

@@ -9,6 +9,7 @@
 
 #include "strings.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <istream>
@@ -208,8 +209,16 @@ std::function<std::string(std::string)> environment_name_mapper(const options_de
             const char c = variable[i];
             name += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
+        // Only names that a variable can stand for are worth suggesting; a wildcard has none.
+        std::vector<std::string> suggestions = suggest(desc, name);
+        suggestions.erase(std::remove_if(suggestions.begin(), suggestions.end(),
+                                         [&](const std::string& suggestion) {
+                                             return options->count(detail::environment_variable(
+                                                        prefix, suggestion)) == 0;
+                                         }),
+                          suggestions.end());
         unknown_option unknown(name);
-        unknown.set_suggestions(suggest(desc, name));
+        unknown.set_suggestions(std::move(suggestions));
         throw unknown;
     };
 }

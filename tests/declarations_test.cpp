@@ -138,6 +138,8 @@ TEST(Choices, OnlyTheListedTextsAreTaken) {
     desc.add_options()("color", po::value<std::string>()->choices({"auto", "always", "never"}), "")(
         "wide", po::wvalue<std::wstring>()->choices({"\u00e9t\u00e9", "x"}), "");
     EXPECT_EQ(command_line(desc, {"--color=never"})["color"].as<std::string>(), "never");
+    EXPECT_EQ(command_line(desc, {"--color='auto'"})["color"].as<std::string>(), "auto")
+        << "a string is compared as it is stored";
     try {
         command_line(desc, {"--color", "sometimes"});
         FAIL() << "expected invalid_option_value";
@@ -210,6 +212,20 @@ TEST(Relationships, ConflictsAndDependencies) {
                       "the options '--quiet' and '-x' cannot be used together");
     EXPECT_THROW_WHAT(po::check_dependency(one, "quiet", "output"), po::missing_dependency,
                       "the option '--quiet' needs the option '--output'");
+    try {
+        po::check_dependency(one, "quiet", "output");
+    } catch (const po::missing_dependency& e) {
+        EXPECT_EQ(po::describe(e),
+                  "the option '--quiet' on the command line at argument 1 needs "
+                  "the option '--output'");
+    }
+    try {
+        po::check_conflict(both, "quiet", "verbose");
+    } catch (const po::option_conflict& e) {
+        EXPECT_EQ(po::describe(e),
+                  "the option '--verbose' on the command line at argument 2 "
+                  "cannot be used together with '--quiet'");
+    }
     EXPECT_THROW_WHAT(po::check_dependency(one, "quiet", "format"), po::missing_dependency,
                       "the option '--quiet' needs the option '--format'");
     po::check_dependency(command_line(desc, {"--quiet", "--output=o"}), "quiet", "output");
@@ -270,6 +286,17 @@ TEST(EnvironmentNameMapper, ReadsTheDeclaredNames) {
         EXPECT_EQ(vm["max-count"].as<int>(), 3);
         EXPECT_EQ(vm["log.level"].as<int>(), 2);
         EXPECT_EQ(vm["name"].as<std::string>(), "n");
+    }
+    {
+        po::options_description wild = desc;
+        wild.add_options()("max-counter.*", po::value<int>(), "");
+        const argot_test::replaced_environment env({"APP_MAX_COUNTER_A=1"});
+        try {
+            po::parse_environment(wild, po::environment_name_mapper(wild, "APP_"));
+            FAIL() << "expected unknown_option";
+        } catch (const po::unknown_option& e) {
+            EXPECT_TRUE(e.suggestions().empty()) << "no variable sets the wildcard it is close to";
+        }
     }
     const argot_test::replaced_environment env({"APP_MAX_CUONT=3"});
     try {

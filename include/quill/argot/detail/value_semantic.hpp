@@ -30,14 +30,15 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
-    X(char)                                                                                 \
-    X(signed char)                                                                          \
-    X(unsigned char)                                                                        \
-    X(short)                                                                                \
-    X(unsigned short)                                                                       \
-    X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
-        X(double) X(long double)
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                            \
+    X(char)                                                                                    \
+    X(signed char)                                                                             \
+    X(unsigned char)                                                                           \
+    X(short)                                                                                   \
+    X(unsigned short)                                                                          \
+    X(int)                                                                                     \
+    X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) \
+        X(long double)
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
 // very type (bool as "1" / "0", a char as itself), except that signed char and unsigned char
@@ -418,7 +419,12 @@ void typed_value<T, Char>::parse_occurrence(
     }
     if (!m_choices.empty()) {
         for (const std::basic_string<Char>& token : new_tokens) {
-            detail::check_choice(token, m_choices);
+            // A string value is compared as it is stored, without its enclosing quotes.
+            if constexpr (std::is_same_v<T, std::basic_string<Char>>) {
+                detail::check_choice(detail::unquoted(token), m_choices);
+            } else {
+                detail::check_choice(token, m_choices);
+            }
         }
     }
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
