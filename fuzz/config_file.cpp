@@ -11,10 +11,14 @@
 // for the first offending line, "long name required for config file" and "bad prefixes" for
 // the descriptions that deserve them, and "character conversion failed" for a wide line that
 // has no UTF-8 form; the wide bundle holds the decoded values; every exception is a
-// documented one; store() keeps an entry for every record.
+// documented one; store() keeps an entry for every record; and the map that store() made,
+// written with write_config_file and read back, gives every value with the same text form,
+// but for values that a comment of the dump names as not written (of the fixed description,
+// only a wide title that the local encoding cannot hold).
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
+#include <quill/argot/generate.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include <vector>
 
 namespace po = quill::argot;
+using argot_fuzz::fail;
 using argot_fuzz::require;
 
 namespace {
@@ -203,7 +208,41 @@ result observe(Parse&& parse) {
     return r;
 }
 
-void store_and_notify(const po::parsed_options& parsed, const po::wparsed_options* wide) {
+// check_round_trip: the dump of `vm` reads back as `vm`, as the header says.
+void check_round_trip(const po::variables_map& vm, const po::options_description& desc,
+                      bool fixed) {
+    std::ostringstream written;
+    po::write_config_file(written, vm, desc);
+    const std::string dump = written.str();
+    po::variables_map back;
+    try {
+        std::istringstream is(dump);
+        po::store(po::parse_config_file(is, desc), back);
+    } catch (const std::exception& e) {
+        fail(std::string("the dump did not read back (") + e.what() + "):\n" + dump);
+    }
+    for (const auto& [key, value] : vm) {
+        const std::shared_ptr<const po::value_semantic> semantic = desc.find(key, false).semantic();
+        std::vector<std::string> texts;
+        const bool has_text = semantic->value_text(value.value(), texts);
+        const auto read = back.find(key);
+        if (has_text && read != back.end()) {
+            std::vector<std::string> read_texts;
+            semantic->value_text(read->second.value(), read_texts);
+            require(read_texts == texts, "'" + key + "' read back otherwise from:\n" + dump);
+            continue;
+        }
+        require(read == back.end(), "'" + key + "' was read back without a text form");
+        const std::string name = key.substr(key.rfind('.') + 1);
+        require(dump.find("# " + key + ": ") != std::string::npos ||
+                    dump.find("# " + name + ": ") != std::string::npos,
+                "'" + key + "' was left out of the dump silently:\n" + dump);
+        require(!fixed || key == "title", "'" + key + "' was not written:\n" + dump);
+    }
+}
+
+void store_and_notify(const po::parsed_options& parsed, const po::wparsed_options* wide,
+                      bool fixed) {
     po::variables_map vm;
     const argot_fuzz::outcome stored = argot_fuzz::documented([&] {
         if (wide != nullptr) {
@@ -219,6 +258,7 @@ void store_and_notify(const po::parsed_options& parsed, const po::wparsed_option
         require(vm.count(record.string_key) == 1,
                 "store() lost the record of '" + record.string_key + "'");
     }
+    check_round_trip(vm, *parsed.description, fixed);
     argot_fuzz::documented([&] { notify(vm); });
 }
 
@@ -328,6 +368,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a wide record differs from its narrow form");
         }
     }
-    store_and_notify(parsed, wide_result.get());
+    store_and_notify(parsed, wide_result.get(), !declared_by_input);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
@@ -21,6 +22,17 @@ bool value_semantic::is_required() const {
 }
 
 bool value_semantic::adjacent_tokens_only() const {
+    return false;
+}
+
+value_facts value_semantic::facts() const {
+    value_facts facts;
+    facts.placeholder = name();
+    return facts;
+}
+
+bool value_semantic::value_text(const std::any&, std::vector<std::string>& texts) const {
+    texts.clear();
     return false;
 }
 
@@ -77,6 +89,16 @@ bool untyped_value::apply_default(std::any&) const {
 }
 
 void untyped_value::notify(const std::any&) const {}
+
+bool untyped_value::value_text(const std::any& value, std::vector<std::string>& texts) const {
+    texts.clear();
+    const std::string* token = std::any_cast<std::string>(&value);
+    if (token == nullptr) {
+        return false;
+    }
+    texts.push_back(*token);
+    return true;
+}
 
 void untyped_value::xparse(std::any& value_store,
                            const std::vector<std::string>& new_tokens) const {
@@ -303,6 +325,22 @@ std::string number_text(T v) {
     return std::string(text, written.ptr);
 }
 
+// exact_number_text: what std::to_chars writes for `v` in its shortest form, which
+// std::from_chars reads back as exactly `v`; the locale plays no part in either.
+template <class T>
+std::string exact_number_text(T v) {
+    if constexpr (std::is_same_v<T, char>) {
+        return std::string(1, v);
+    } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+        return exact_number_text(static_cast<int>(v));
+    } else {
+        // Enough for the longest shortest form of any of these types, long double included.
+        char text[128];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, written.ptr);
+    }
+}
+
 template <class Char>
 bool read_whole(const std::basic_string<Char>& token, void* value,
                 void (*read)(std::basic_istream<Char>&, void*)) {
@@ -328,6 +366,9 @@ std::string detail::format_default(bool v) {
     std::string detail::format_default(T v) {                                  \
         return number_text(v);                                                 \
     }                                                                          \
+    std::string detail::exact_text(T v) {                                      \
+        return exact_number_text(v);                                           \
+    }                                                                          \
     bool detail::read_number(const char* first, const char* last, T& result) { \
         return read_whole_number(first, last, result);                         \
     }
@@ -348,6 +389,15 @@ bool detail::read_streamed(const std::string& token, void* value,
 bool detail::read_streamed(const std::wstring& token, void* value,
                            void (*read)(std::wistream&, void*)) {
     return read_whole(token, value, read);
+}
+
+bool detail::local_text(const std::wstring& v, std::string& text) {
+    try {
+        text = to_local_8_bit(v);
+    } catch (const std::logic_error&) {
+        return false;
+    }
+    return true;
 }
 
 std::string detail::unquoted(const std::string& token) {

@@ -8,13 +8,16 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace po = quill::argot;
@@ -509,6 +512,249 @@ TEST(TypedConversions, ListsOfCommonTypesConvertEachTokenAsTheElementType) {
     }
     EXPECT_EQ(converted<std::vector<std::string>>({"\xff", ""}),
               (std::vector<std::string>{"\xff", ""}));
+}
+
+// ---- text forms and facts ------------------------------------------------------------------
+
+std::vector<std::string> texts_of(const po::value_semantic& semantic, const std::any& value) {
+    std::vector<std::string> texts{"left over"};
+    EXPECT_TRUE(semantic.value_text(value, texts));
+    return texts;
+}
+
+// Every text of a value of T is the token that parse() reads back as that value, bit for bit.
+template <class T>
+void expect_texts_read_back(const std::vector<T>& samples) {
+    po::typed_value<T> semantic(nullptr);
+    for (const T& sample : samples) {
+        const std::vector<std::string> texts = texts_of(semantic, std::any(sample));
+        ASSERT_EQ(texts.size(), 1u);
+        SCOPED_TRACE(texts.front());
+        std::any read;
+        parse(semantic, read, {texts.front()});
+        const T back = std::any_cast<T>(read);
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(sample)) {
+                EXPECT_TRUE(std::isnan(back));
+                continue;
+            }
+            EXPECT_EQ(std::signbit(back), std::signbit(sample));
+        }
+        EXPECT_EQ(back, sample);
+    }
+}
+
+template <class T>
+std::vector<T> random_numbers(std::mt19937_64& random, std::size_t count) {
+    std::vector<T> samples = {std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max(),
+                              std::numeric_limits<T>::min(), T(0), T(1)};
+    for (std::size_t i = 0; i < count; ++i) {
+        if constexpr (std::is_floating_point_v<T>) {
+            // Random bit patterns reach every exponent, subnormals and infinities included.
+            T value;
+            unsigned char bytes[sizeof(T)] = {};
+            for (unsigned char& b : bytes) {
+                b = static_cast<unsigned char>(random());
+            }
+            std::memcpy(&value, bytes, sizeof value);
+            // std::from_chars of libstdc++ reports a subnormal long double as out of range,
+            // so that the reading side refuses what the text form writes.
+            if (!std::is_same_v<T, long double> || std::fpclassify(value) != FP_SUBNORMAL) {
+                samples.push_back(value);
+            }
+        } else {
+            samples.push_back(static_cast<T>(random()));
+        }
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        samples.push_back(-T(0));
+        samples.push_back(std::numeric_limits<T>::infinity());
+        samples.push_back(-std::numeric_limits<T>::infinity());
+        if (!std::is_same_v<T, long double>) {
+            samples.push_back(std::numeric_limits<T>::denorm_min());
+        }
+        samples.push_back(T(0.1));
+    }
+    return samples;
+}
+
+TEST(ValueText, NumbersReadBackExactly) {
+    std::mt19937_64 random(18);
+    expect_texts_read_back(random_numbers<signed char>(random, 50));
+    expect_texts_read_back(random_numbers<unsigned char>(random, 50));
+    expect_texts_read_back(random_numbers<short>(random, 100));
+    expect_texts_read_back(random_numbers<unsigned short>(random, 100));
+    expect_texts_read_back(random_numbers<int>(random, 200));
+    expect_texts_read_back(random_numbers<unsigned>(random, 200));
+    expect_texts_read_back(random_numbers<long>(random, 200));
+    expect_texts_read_back(random_numbers<unsigned long>(random, 200));
+    expect_texts_read_back(random_numbers<long long>(random, 200));
+    expect_texts_read_back(random_numbers<unsigned long long>(random, 200));
+    expect_texts_read_back(random_numbers<float>(random, 500));
+    expect_texts_read_back(random_numbers<double>(random, 500));
+    expect_texts_read_back(random_numbers<long double>(random, 500));
+    expect_texts_read_back<char>({'a', '0', '-', '\x7F', '\xC3'});
+    expect_texts_read_back<bool>({false, true});
+}
+
+TEST(ValueText, TextsOfCommonValues) {
+    struct text_case {
+        const char* what;
+        std::shared_ptr<const po::value_semantic> semantic;
+        std::any value;
+        std::vector<std::string> texts;
+    };
+    const text_case cases[] = {
+        {"bool as the words the library reads",
+         std::make_shared<po::typed_value<bool>>(nullptr),
+         std::any(true),
+         {"true"}},
+        {"a switch",
+         std::shared_ptr<po::typed_value<bool>>(po::bool_switch()),
+         std::any(false),
+         {"false"}},
+        {"a counter",
+         std::shared_ptr<po::typed_value<unsigned>>(po::counter()),
+         std::any(3u),
+         {"3"}},
+        {"the shortest double",
+         std::make_shared<po::typed_value<double>>(nullptr),
+         std::any(0.1),
+         {"0.1"}},
+        {"a double the default text rounds",
+         std::make_shared<po::typed_value<double>>(nullptr),
+         std::any(1234567.125),
+         {"1234567.125"}},
+        {"a string as it is",
+         std::make_shared<po::typed_value<std::string>>(nullptr),
+         std::any(std::string(" \"a\" # b ")),
+         {" \"a\" # b "}},
+        {"one text per element",
+         std::make_shared<po::typed_value<std::vector<std::string>>>(nullptr),
+         std::any(std::vector<std::string>{"a", "", "c d"}),
+         {"a", "", "c d"}},
+        {"an empty list",
+         std::make_shared<po::typed_value<std::vector<int>>>(nullptr),
+         std::any(std::vector<int>{}),
+         {}},
+        {"a list of numbers",
+         std::make_shared<po::typed_value<std::vector<int>>>(nullptr),
+         std::any(std::vector<int>{-1, 20}),
+         {"-1", "20"}},
+        {"a client type through its operator<<",
+         std::make_shared<po::typed_value<range>>(nullptr),
+         std::any(range{2, 5}),
+         {"2..5"}},
+        {"a wide string of ASCII",
+         std::make_shared<po::typed_value<std::wstring, wchar_t>>(nullptr),
+         std::any(std::wstring(L"plain")),
+         {"plain"}},
+        {"the raw token of an untyped value",
+         std::make_shared<po::untyped_value>(),
+         std::any(std::string("'raw'")),
+         {"'raw'"}},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(texts_of(*c.semantic, c.value), c.texts);
+    }
+}
+
+TEST(ValueText, NumbersIgnoreTheGlobalLocale) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new grouping_numpunct));
+    const po::typed_value<double> semantic(nullptr);
+    EXPECT_EQ(texts_of(semantic, std::any(1234567.5)), std::vector<std::string>{"1234567.5"});
+    std::locale::global(previous);
+}
+
+// A semantic of the client's own, which says nothing of a text form.
+struct own_semantic : po::untyped_value {
+    std::string name() const override { return "OWN (=x)"; }
+    bool value_text(const std::any& value, std::vector<std::string>& texts) const override {
+        return po::value_semantic::value_text(value, texts);
+    }
+};
+
+// A client type without operator<<.
+struct opaque {
+    int secret = 0;
+};
+
+std::istream& operator>>(std::istream& is, opaque& o) {
+    return is >> o.secret;
+}
+
+TEST(ValueText, ValuesWithoutATextForm) {
+    const auto refused = [](const po::value_semantic& semantic, const std::any& value) {
+        std::vector<std::string> texts{"left over"};
+        EXPECT_FALSE(semantic.value_text(value, texts));
+        EXPECT_TRUE(texts.empty());
+    };
+    {
+        SCOPED_TRACE("a type without operator<<");
+        refused(po::typed_value<opaque>(nullptr), std::any(opaque{4}));
+        refused(po::typed_value<std::vector<opaque>>(nullptr),
+                std::any(std::vector<opaque>{opaque{1}}));
+    }
+    {
+        SCOPED_TRACE("a value of another type, or none");
+        refused(po::typed_value<int>(nullptr), std::any(std::string("4")));
+        refused(po::typed_value<int>(nullptr), std::any());
+        refused(po::untyped_value(), std::any(4));
+    }
+    {
+        SCOPED_TRACE("a semantic that says nothing");
+        refused(own_semantic(), std::any(std::string("x")));
+    }
+}
+
+class WideValueText : public argot_test::global_locale_test {};
+
+TEST_F(WideValueText, WideStringsInTheLocalEncoding) {
+    if (!use_utf8_locale()) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    const po::typed_value<std::wstring, wchar_t> semantic(nullptr);
+    const std::vector<std::string> texts = texts_of(semantic, std::any(std::wstring(L"\u00FC")));
+    EXPECT_EQ(texts, std::vector<std::string>{"\xC3\xBC"});
+    std::any read;
+    parse(semantic, read, texts);
+    EXPECT_EQ(std::any_cast<std::wstring>(read), L"\u00FC");
+}
+
+TEST(Facts, WhatTypedValuesDeclare) {
+    po::typed_value<std::string> plain(nullptr);
+    po::value_facts facts = plain.facts();
+    EXPECT_EQ(facts.placeholder, "arg");
+    EXPECT_TRUE(facts.choices.empty());
+    EXPECT_FALSE(facts.has_default);
+    EXPECT_FALSE(facts.has_implicit);
+
+    po::typed_value<std::string> chosen(nullptr);
+    chosen.choices({"auto", "never"})->implicit_value("auto")->default_value("never");
+    facts = chosen.facts();
+    EXPECT_EQ(facts.placeholder, "{auto|never}");
+    EXPECT_EQ(facts.choices, (std::vector<std::string>{"auto", "never"}));
+    EXPECT_TRUE(facts.has_default);
+    EXPECT_EQ(facts.default_text, "never");
+    EXPECT_TRUE(facts.has_implicit);
+    EXPECT_EQ(facts.implicit_text, "auto");
+
+    po::typed_value<int> named(nullptr);
+    named.value_name("PORT")->default_value(8080, "");
+    facts = named.facts();
+    EXPECT_EQ(facts.placeholder, "PORT");
+    EXPECT_TRUE(facts.has_default);
+    EXPECT_EQ(facts.default_text, "");
+}
+
+TEST(Facts, OtherSemanticsShowTheirName) {
+    EXPECT_EQ(po::untyped_value().facts().placeholder, "arg");
+    const po::value_facts facts = own_semantic().facts();
+    EXPECT_EQ(facts.placeholder, "OWN (=x)");
+    EXPECT_TRUE(facts.choices.empty());
+    EXPECT_FALSE(facts.has_default);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class variables_map;
 namespace detail {
 class option_index;
 struct option_access;
+struct description_access;
 }  // namespace detail
 
 // option_description: one declared option. The declaration name is "long", "long,s" or ",s";
@@ -168,6 +169,8 @@ private:
     std::vector<std::size_t> m_required;
 
     friend class variables_map;
+    // The generators of <quill/argot/generate.hpp> lay out the groups as help does.
+    friend struct detail::description_access;
 };
 
 // suggest: up to `max` declared long names of `desc` close to `name`, best first and, among

@@ -12,6 +12,9 @@ namespace quill::argot {
 
 class options_description;
 class positional_options_description;
+namespace detail {
+struct positional_access;
+}  // namespace detail
 QUILL_ARGOT_API void check_declarations(const options_description& desc,
                                         const positional_options_description* positional);
 
@@ -36,6 +39,8 @@ private:
     // check_declarations reads the names themselves.
     friend void check_declarations(const options_description& desc,
                                    const positional_options_description* positional);
+    // The generators of <quill/argot/generate.hpp> name the positions in usage lines.
+    friend struct detail::positional_access;
 
     std::vector<std::string> m_names;
     std::string m_trailing;

@@ -21,6 +21,23 @@ namespace quill::argot {
 // assigns another text, which every later help output then uses.
 extern QUILL_ARGOT_API std::string arg;
 
+// value_facts: what a semantic declares of its value beyond name(), for the generators of
+// usage lines, manual pages and completion scripts (<quill/argot/generate.hpp>).
+struct value_facts {
+    // placeholder: the text help shows for the value: a value_name, the choices or `arg`.
+    std::string placeholder;
+    // choices: the texts the value must be one of; empty when any text will do.
+    std::vector<std::string> choices;
+    // has_default / default_text: whether a default exists, and the text help shows for it
+    // (which may be empty even so).
+    bool has_default = false;
+    std::string default_text;
+    // has_implicit / implicit_text: the same for the value the option holds when it is given
+    // without one.
+    bool has_implicit = false;
+    std::string implicit_text;
+};
+
 // value_semantic: the abstract behaviour of an option's value. Once handed to an option
 // description it is shared and never changed again.
 class QUILL_ARGOT_API value_semantic {
@@ -49,6 +66,16 @@ public:
     // ("--name=value", "-nvalue") and never from the next one, as an option whose value may be
     // left out must; false unless a semantic says otherwise.
     virtual bool adjacent_tokens_only() const;
+    // facts: what the semantic declares of its value; unless a semantic says more, name() as
+    // the placeholder and nothing else.
+    virtual value_facts facts() const;
+    // value_text: replaces `texts` by the text form of the stored value `value` and returns
+    // true: one text per element of a list, each the token that parse() (utf8 false, tokens in
+    // the local 8-bit encoding) reads back as that value or element; but as parse() removes one
+    // pair of enclosing quotes from a string token, a writer must quote a string text that
+    // needs it. Returns false with `texts` empty when the value has no text form: a value of
+    // another type, a type that cannot be written. False unless a semantic says otherwise.
+    virtual bool value_text(const std::any& value, std::vector<std::string>& texts) const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -102,6 +129,8 @@ public:
     bool is_composing() const override;
     bool apply_default(std::any& value_store) const override;
     void notify(const std::any& value_store) const override;
+    // value_text: the raw token itself.
+    bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
 
 protected:
     void xparse(std::any& value_store, const std::vector<std::string>& new_tokens) const override;
@@ -162,6 +191,13 @@ public:
     void notify(const std::any& value_store) const override;
     bool is_required() const override;
     bool adjacent_tokens_only() const override;
+    value_facts facts() const override;
+    // value_text: bool as "true" / "false"; numbers as the shortest text std::from_chars
+    // reads back exactly, whatever the global locale (a char as itself); strings as they are,
+    // wide ones in the local 8-bit encoding; lists one text per element; any other type as
+    // operator<< writes it. False for a type without operator<<, or a wide string the local
+    // encoding cannot hold.
+    bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
 
 protected:
     void xparse(std::any& value_store,

@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace quill::argot {
 
@@ -30,23 +32,27 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                            \
-    X(char)                                                                                    \
-    X(signed char)                                                                             \
-    X(unsigned char)                                                                           \
-    X(short)                                                                                   \
-    X(unsigned short)                                                                          \
-    X(int)                                                                                     \
-    X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) \
-        X(long double)
+// clang-format off
+#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
+    X(char)                                                                                 \
+    X(signed char)                                                                          \
+    X(unsigned char)                                                                        \
+    X(short)                                                                                \
+    X(unsigned short)                                                                       \
+    X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
+        X(double) X(long double)
+// clang-format on
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
 // very type (bool as "1" / "0", a char as itself), except that signed char and unsigned char
 // are written as the numbers they hold, the form in which they read back.
+// exact_text: the shortest text that read_number reads back as exactly `v`, whatever the
+// global locale (a char as itself, signed char and unsigned char as numbers).
 // read_number: whether std::from_chars reads all of [first, last) as a value of this type in
 // range, which it then stores in `result`.
 #define QUILL_ARGOT_DECLARE_NUMBER_TEXT(T)                                            \
     QUILL_ARGOT_API std::string format_default(T v);                                  \
+    QUILL_ARGOT_API std::string exact_text(T v);                                      \
     QUILL_ARGOT_API bool read_number(const char* first, const char* last, T& result); \
     template <>                                                                       \
     inline constexpr bool is_number_type<T> = true;
@@ -92,6 +98,45 @@ std::string default_text(const T& v) {
                       "this type cannot be written to a stream: use default_value(v, text)");
         return format_streamed(&v, &write_value<T>);
     }
+}
+
+// local_text: `v` in the local 8-bit encoding, the form in which a wide semantic reads its
+// tokens back; false when that encoding cannot hold it.
+QUILL_ARGOT_API bool local_text(const std::wstring& v, std::string& text);
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T, class Allocator>
+struct is_vector<std::vector<T, Allocator>> : std::true_type {};
+
+// append_text: appends the text form of `v` (see typed_value::value_text) to `texts`; false
+// when `v`, or an element of it, has none.
+template <class T>
+bool append_text(const T& v, std::vector<std::string>& texts) {
+    if constexpr (std::is_same_v<T, bool>) {
+        texts.emplace_back(v ? "true" : "false");
+    } else if constexpr (is_number_type<T>) {
+        texts.push_back(exact_text(v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        texts.push_back(v);
+    } else if constexpr (std::is_same_v<T, std::wstring>) {
+        std::string text;
+        if (!local_text(v, text)) {
+            return false;
+        }
+        texts.push_back(std::move(text));
+    } else if constexpr (is_vector<T>::value) {
+        for (const typename T::value_type& element : v) {
+            if (!append_text(element, texts)) {
+                return false;
+            }
+        }
+    } else if constexpr (is_ostreamable<T>::value) {
+        texts.push_back(format_streamed(&v, &write_value<T>));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // Narrows a token whose characters are all 7-bit ASCII; false for any other character, which
@@ -358,6 +403,30 @@ bool typed_value<T, Char>::adjacent_tokens_only() const {
 }
 
 template <class T, class Char>
+value_facts typed_value<T, Char>::facts() const {
+    value_facts facts;
+    facts.placeholder = placeholder();
+    facts.choices = m_choices;
+    facts.has_default = m_default_value.has_value();
+    facts.default_text = m_default_value_as_text;
+    facts.has_implicit = m_implicit_value.has_value();
+    facts.implicit_text = m_implicit_value_as_text;
+    return facts;
+}
+
+template <class T, class Char>
+bool typed_value<T, Char>::value_text(const std::any& value,
+                                      std::vector<std::string>& texts) const {
+    texts.clear();
+    const T* typed = std::any_cast<T>(&value);
+    if (typed != nullptr && detail::append_text(*typed, texts)) {
+        return true;
+    }
+    texts.clear();
+    return false;
+}
+
+template <class T, class Char>
 bool typed_value<T, Char>::is_composing() const {
     return m_composing;
 }
@@ -455,16 +524,19 @@ void typed_value<T, Char>::count_occurrence(
 #define QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(X) \
     X(std::vector<std::string>, char) X(std::vector<int>, char) X(std::wstring, wchar_t)
 
-#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)             \
-    DECLARE std::string typed_value<T, Char>::name() const;            \
-    DECLARE unsigned typed_value<T, Char>::min_tokens() const;         \
-    DECLARE unsigned typed_value<T, Char>::max_tokens() const;         \
-    DECLARE bool typed_value<T, Char>::is_composing() const;           \
-    DECLARE bool typed_value<T, Char>::apply_default(std::any&) const; \
-    DECLARE void typed_value<T, Char>::notify(const std::any&) const;  \
-    DECLARE bool typed_value<T, Char>::is_required() const;            \
-    DECLARE bool typed_value<T, Char>::adjacent_tokens_only() const;   \
-    DECLARE void typed_value<T, Char>::xparse(std::any&,               \
+#define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)                                    \
+    DECLARE std::string typed_value<T, Char>::name() const;                                   \
+    DECLARE unsigned typed_value<T, Char>::min_tokens() const;                                \
+    DECLARE unsigned typed_value<T, Char>::max_tokens() const;                                \
+    DECLARE bool typed_value<T, Char>::is_composing() const;                                  \
+    DECLARE bool typed_value<T, Char>::apply_default(std::any&) const;                        \
+    DECLARE void typed_value<T, Char>::notify(const std::any&) const;                         \
+    DECLARE bool typed_value<T, Char>::is_required() const;                                   \
+    DECLARE bool typed_value<T, Char>::adjacent_tokens_only() const;                          \
+    DECLARE value_facts typed_value<T, Char>::facts() const;                                  \
+    DECLARE bool typed_value<T, Char>::value_text(const std::any&, std::vector<std::string>&) \
+        const;                                                                                \
+    DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
                                               const std::vector<std::basic_string<Char>>&) const;
 
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;

@@ -1,0 +1,122 @@
+// Texts generated from the declarations: the usage line, a manual page, Markdown, shell
+// completion scripts for bash, zsh and fish, a configuration file that reads back, and a
+// report of where every value came from; and the terminal's width for help laid out to fit.
+// Not included by <quill/argot.hpp>: a program that generates none of these pays nothing for
+// them when it compiles.
+#ifndef QUILL_ARGOT_GENERATE_HPP
+#define QUILL_ARGOT_GENERATE_HPP
+
+#include <quill/argot/export.hpp>
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quill::argot {
+
+class options_description;
+class positional_options_description;
+class variables_map;
+
+// write_usage: writes "Usage: PROGRAM [options] REQUIRED... POSITIONAL..." and a newline. The
+// options of `desc` that are not required and name no position stand together as
+// "[options]"; each required one follows as "--name ARG" (its placeholder, "[=ARG]" when the
+// value may be left out; "-x ARG" for an option with only a short name). The positions of
+// `positional` follow in order as their names upper-cased, "NAME..." for the unlimited one,
+// each in brackets unless its option is required. Words are never cut: the line breaks
+// between them so that, as in help, lines stay shorter than the line length of `desc` (a
+// longer word stands on a line of its own); continuation lines start below the first word
+// after the program name, or four blanks in when that leaves fewer than 20 columns.
+QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
+                                 const options_description& desc,
+                                 const positional_options_description* positional = nullptr);
+
+// terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
+// when it holds a decimal number from 1 to 99999, else the width of the terminal on standard
+// output (POSIX systems), else `fallback`; in each case clamped to [40, 300], since narrower
+// help is unreadable and wider lines are hard to follow.
+QUILL_ARGOT_API unsigned terminal_width(unsigned fallback = 80);
+
+// man_page: what a manual page says beyond the declarations. `name` is the program's name,
+// `section` the manual section, `date` and `version` go into the page's footer (mandoc warns
+// about a page without a date), `summary` is the one line of the NAME section, `description`
+// the DESCRIPTION section (an empty line starts a new paragraph). With `environment_prefix`,
+// an ENVIRONMENT section lists the variable of every option as environment_name_mapper(desc,
+// prefix) reads it. `sections` are further sections, title and text, after all others.
+struct man_page {
+    std::string name;
+    std::string section = "1";
+    std::string date;
+    std::string version;
+    std::string summary;
+    std::string description;
+    std::string environment_prefix;
+    std::vector<std::pair<std::string, std::string>> sections;
+};
+
+// write_man_page: writes `page` in roff with the man(7) macros: NAME, SYNOPSIS (the usage
+// line of write_usage), DESCRIPTION, OPTIONS (every option of `desc` with its names,
+// placeholder, choices, default and help text; the options of nested groups under their
+// captions), ENVIRONMENT, then the extra sections. All text is escaped for roff, characters
+// outside ASCII as \[uXXXX], so that groff and mandoc read the page without warnings.
+QUILL_ARGOT_API void write_man_page(std::ostream& os, const man_page& page,
+                                    const options_description& desc,
+                                    const positional_options_description* positional = nullptr);
+
+// write_markdown: writes the usage line of write_usage in a fenced code block, then a table
+// with one row per option of `desc` (names and placeholder, help text with choices and
+// default), the options of nested groups in tables of their own under their captions in bold.
+// Help texts are escaped so that no character of theirs (|, *, _, `, <, [ ...) changes the
+// document's structure.
+QUILL_ARGOT_API void write_markdown(std::ostream& os, const std::string& program,
+                                    const options_description& desc,
+                                    const positional_options_description* positional = nullptr);
+
+// shell: the shells write_completion writes for.
+enum class shell { bash, zsh, fish };
+
+// write_completion: writes a completion script for `program` in the language of `s`. It
+// completes the long and short names of the options of `desc` (not wildcards), the choices of
+// an option that declares them, directories for a value whose placeholder ends in DIR or
+// DIRECTORY, file names for any other value and for positional arguments when `positional`
+// has positions, and no option names after "--". A value comes after "--name=", or in the
+// next word unless the option takes its value only from its own argument (an implicit
+// value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
+// zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install
+// it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that is
+// empty or holds a character other than letters, digits and "._+-", which could not be
+// named in every shell.
+QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
+                                      const options_description& desc,
+                                      const positional_options_description* positional = nullptr);
+
+// write_config_file: writes the values of `vm` in the format parse_config_file reads: for each
+// option of `desc` in declaration order, its help text as comment lines, then one
+// "name = value" line per value, one per element of a list, a wildcard's values under their
+// own names; dotted names grouped under "[section]" headers after the names without a
+// section. A defaulted value is written as a comment, "# name = value", unless
+// `include_defaults`. Reading the text back with parse_config_file and store gives the same
+// values. A text is written in double quotes when that is what reads it back (a string with
+// blanks at either end, an empty one, one in quotes); a value that cannot be written so (a
+// type without a text form, a text with "#" or a line break, which the format cannot hold, an
+// option without a long name, a name no option of `desc` declares) is written as a comment
+// that says so.
+QUILL_ARGOT_API void write_config_file(std::ostream& os, const variables_map& vm,
+                                       const options_description& desc,
+                                       bool include_defaults = false);
+
+// write_configuration_report: writes one line per option of `desc`, in declaration order (one
+// per stored name for a wildcard): "name = value  (origin)", the names aligned, where origin
+// is "command line argument N", "FILE line N" ("configuration file line N" for a stream read
+// without a name), "environment variable NAME", "default" or "set by the program"; a list
+// shows its elements separated by commas, with the origin of its first. An option without a
+// value shows "(not set)" where the value would be, one without a text form "(no text
+// form)". A text that would be hard to read (empty, blanks at either end, quotes, backslashes,
+// control characters, or commas in a list) is shown in double quotes with C escapes.
+QUILL_ARGOT_API void write_configuration_report(std::ostream& os, const variables_map& vm,
+                                                const options_description& desc);
+
+}  // namespace quill::argot
+
+#endif

@@ -1,0 +1,432 @@
+#include <quill/argot/detail/config_file.hpp>
+#include <quill/argot/errors.hpp>
+#include <quill/argot/generate.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/variables_map.hpp>
+
+#include "display_width.hpp"
+
+#include <algorithm>
+#include <any>
+#include <cstddef>
+#include <exception>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quill::argot {
+
+namespace {
+
+// stored_entry: one value of the map and the option that declares its name.
+struct stored_entry {
+    std::size_t order = 0;
+    const std::string* key = nullptr;
+    const variable_value* value = nullptr;
+    const option_description* option = nullptr;
+    // Why the name cannot be matched to one option; empty when it can.
+    std::string trouble;
+};
+
+// stored_entries: the non-empty values of `vm`, each with its option, in the declaration order
+// of the options and, for a wildcard's names, in key order. Names that no single option
+// declares come last, with their trouble.
+std::vector<stored_entry> stored_entries(const variables_map& vm, const options_description& desc) {
+    std::map<const option_description*, std::size_t> order;
+    for (const auto& option : desc.options()) {
+        order.emplace(option.get(), order.size());
+    }
+    std::vector<stored_entry> entries;
+    for (const auto& [key, value] : vm) {
+        if (value.empty()) {
+            continue;
+        }
+        stored_entry entry;
+        entry.key = &key;
+        entry.value = &value;
+        entry.order = order.size();
+        try {
+            entry.option = desc.find_nothrow(key, false);
+            if (entry.option == nullptr) {
+                entry.trouble = "no option of the description declares it";
+            } else {
+                entry.order = order.at(entry.option);
+            }
+        } catch (const ambiguous_option&) {
+            entry.trouble = "more than one option of the description matches it";
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const stored_entry& a, const stored_entry& b) { return a.order < b.order; });
+    return entries;
+}
+
+// help_comment: the help text of `option` as comment lines.
+std::string help_comment(const option_description& option) {
+    std::string comment;
+    const std::string& help = option.description();
+    if (help.empty()) {
+        return comment;
+    }
+    std::string_view rest(help);
+    for (;;) {
+        const std::string_view::size_type end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
+        comment += line.empty() ? "#\n" : "# " + line + "\n";
+        if (end == std::string_view::npos) {
+            return comment;
+        }
+        rest.remove_prefix(end + 1);
+    }
+}
+
+// reads_back: whether the configuration reader makes of the line `name = token` under the
+// header of `section` (none when empty) exactly one record `key` with the value `token`.
+bool reads_back(const std::string& section, const std::string& name, const std::string& token,
+                const std::string& key) {
+    std::string text;
+    if (!section.empty()) {
+        text = "[" + section + "]\n";
+    }
+    text += name + " = " + token + "\n";
+    std::istringstream is(text);
+    try {
+        detail::basic_config_file_iterator<char> records(is, {}, true);
+        const detail::basic_config_file_iterator<char> end;
+        if (records == end || records->string_key != key || records->value.size() != 1 ||
+            records->value.front() != token) {
+            return false;
+        }
+        ++records;
+        return records == end;
+    } catch (const error&) {
+        return false;
+    }
+}
+
+// semantic_reads_back: whether `semantic` parses `token` into a value whose text form is
+// `text` alone, as store() would parse the line.
+bool semantic_reads_back(const value_semantic& semantic, const std::string& token,
+                         const std::string& text) {
+    std::any value;
+    std::vector<std::string> texts;
+    try {
+        semantic.parse(value, {token}, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return semantic.value_text(value, texts) && texts.size() == 1 && texts.front() == text;
+}
+
+// written_line: one line of the dump, or the comment written instead of it.
+struct written_line {
+    std::string token;
+    // Why the text cannot be written; empty when `token` reads back.
+    std::string trouble;
+};
+
+std::string text_trouble(const std::string& text) {
+    if (text.find('#') != std::string::npos) {
+        return "it holds a '#', which starts a comment in a configuration file";
+    }
+    if (text.find('\n') != std::string::npos) {
+        return "it holds a line break, which ends a line of a configuration file";
+    }
+    return "its text does not read back from a configuration file";
+}
+
+// written_line_for: the token that reads back as `text` for `key` where `section` and `name`
+// place it: the text itself, or the text in double quotes, which validate for strings
+// removes; the trouble when neither reads back.
+written_line written_line_for(const value_semantic& semantic, const std::string& section,
+                              const std::string& name, const std::string& key,
+                              const std::string& text) {
+    for (const std::string& token : {text, "\"" + text + "\""}) {
+        if (reads_back(section, name, token, key) && semantic_reads_back(semantic, token, text)) {
+            return {token, std::string()};
+        }
+    }
+    return {std::string(), text_trouble(text)};
+}
+
+// placement: where a name goes in the dump: under the header of `section` (none when empty)
+// as `name`.
+struct placement {
+    std::string section;
+    std::string name;
+};
+
+// A block: the lines of one option in one section, after its help text.
+struct block {
+    const option_description* option = nullptr;
+    std::vector<std::string> lines;
+};
+
+struct section_blocks {
+    std::string section;
+    std::vector<block> blocks;
+};
+
+class dump {
+public:
+    explicit dump(bool include_defaults) : m_include_defaults(include_defaults) {
+        m_sections.push_back({std::string(), {}});
+    }
+
+    void add(const stored_entry& entry);
+    void write(std::ostream& os) const;
+
+private:
+    void add_lines(const std::string& section, const option_description* option,
+                   std::vector<std::string> lines);
+
+    bool m_include_defaults;
+    std::vector<section_blocks> m_sections;
+};
+
+void dump::add(const stored_entry& entry) {
+    const std::string& key = *entry.key;
+    if (!entry.trouble.empty()) {
+        add_lines(std::string(), nullptr, {"# " + key + ": not written: " + entry.trouble});
+        return;
+    }
+    if (entry.option->long_name().empty()) {
+        add_lines(std::string(), entry.option,
+                  {"# " + key +
+                   ": not written: an option without a long name cannot be set in a "
+                   "configuration file"});
+        return;
+    }
+    const value_semantic& semantic = detail::option_access::semantic(*entry.option);
+    const bool commented = entry.value->defaulted() && !m_include_defaults;
+    const std::string what = commented ? "default " : "";
+    std::vector<std::string> texts;
+    if (!semantic.value_text(entry.value->value(), texts)) {
+        add_lines(std::string(), entry.option,
+                  {"# " + key + ": " + what + "not written: its value has no text form"});
+        return;
+    }
+
+    // A dotted name goes under the header of what comes before its last dot, unless the
+    // reader would not give it back from there.
+    std::vector<placement> places;
+    const std::string::size_type dot = key.rfind('.');
+    if (dot != std::string::npos && dot != 0 && dot + 1 != key.size()) {
+        places.push_back({key.substr(0, dot), key.substr(dot + 1)});
+    }
+    places.push_back({std::string(), key});
+    std::vector<written_line> written;
+    for (const placement& place : places) {
+        written.clear();
+        bool all = true;
+        for (const std::string& text : texts) {
+            written.push_back(written_line_for(semantic, place.section, place.name, key, text));
+            all = all && written.back().trouble.empty();
+        }
+        if (all) {
+            std::vector<std::string> lines;
+            for (const written_line& line : written) {
+                lines.push_back((commented ? "# " : "") + place.name + " = " + line.token);
+            }
+            add_lines(place.section, entry.option, std::move(lines));
+            return;
+        }
+    }
+    // No place reads every text back: the first place, with comments for those that fail.
+    const placement& place = places.front();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const written_line line =
+            written_line_for(semantic, place.section, place.name, key, texts[i]);
+        if (line.trouble.empty()) {
+            lines.push_back((commented ? "# " : "") + place.name + " = " + line.token);
+        } else if (texts.size() == 1) {
+            lines.push_back("# " + place.name + ": " + what + "not written: " + line.trouble);
+        } else {
+            lines.push_back("# " + place.name + ": " + what + "value " + std::to_string(i + 1) +
+                            " of " + std::to_string(texts.size()) +
+                            " not written: " + line.trouble);
+        }
+    }
+    add_lines(place.section, entry.option, std::move(lines));
+}
+
+void dump::add_lines(const std::string& section, const option_description* option,
+                     std::vector<std::string> lines) {
+    auto found = std::find_if(m_sections.begin(), m_sections.end(),
+                              [&section](const section_blocks& s) { return s.section == section; });
+    if (found == m_sections.end()) {
+        m_sections.push_back({section, {}});
+        found = std::prev(m_sections.end());
+    }
+    std::vector<block>& blocks = found->blocks;
+    if (option != nullptr && !blocks.empty() && blocks.back().option == option) {
+        blocks.back().lines.insert(blocks.back().lines.end(), lines.begin(), lines.end());
+        return;
+    }
+    blocks.push_back({option, std::move(lines)});
+}
+
+void dump::write(std::ostream& os) const {
+    bool first = true;
+    for (const section_blocks& section : m_sections) {
+        if (section.blocks.empty()) {
+            continue;
+        }
+        if (!section.section.empty()) {
+            os << (first ? "" : "\n") << "[" << section.section << "]\n";
+            first = true;
+        }
+        for (const block& b : section.blocks) {
+            os << (first ? "" : "\n");
+            first = false;
+            if (b.option != nullptr) {
+                os << help_comment(*b.option);
+            }
+            for (const std::string& line : b.lines) {
+                os << line << '\n';
+            }
+        }
+    }
+}
+
+// shown: a text of the report as a reader sees it: in double quotes, with C escapes, when it
+// is empty, has blanks at either end, holds control characters or quotes, or, in a list,
+// commas.
+std::string shown(const std::string& text, bool in_list) {
+    const bool plain =
+        !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+        std::none_of(text.begin(), text.end(), [in_list](char c) {
+            const auto octet = static_cast<unsigned char>(c);
+            return octet < 0x20 || octet == 0x7F || c == '"' || c == '\\' || (in_list && c == ',');
+        });
+    if (plain) {
+        return text;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto octet = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            default:
+                if (octet < 0x20 || octet == 0x7F) {
+                    quoted += "\\x";
+                    quoted += digits[octet >> 4];
+                    quoted += digits[octet & 0xF];
+                } else {
+                    quoted += c;
+                }
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string origin_text(const option_origin& origin) {
+    switch (origin.kind) {
+        case option_origin::command_line:
+            return origin.position != 0 ? "command line argument " + std::to_string(origin.position)
+                                        : "command line";
+        case option_origin::config_file: {
+            std::string place = origin.source ? *origin.source : std::string("configuration file");
+            if (origin.position != 0) {
+                place += " line " + std::to_string(origin.position);
+            }
+            return place;
+        }
+        case option_origin::environment:
+            return "environment variable " + origin.token;
+        case option_origin::default_value:
+            return "default";
+        case option_origin::none:
+            break;
+    }
+    return "set by the program";
+}
+
+}  // namespace
+
+void write_config_file(std::ostream& os, const variables_map& vm, const options_description& desc,
+                       bool include_defaults) {
+    dump d(include_defaults);
+    for (const stored_entry& entry : stored_entries(vm, desc)) {
+        d.add(entry);
+    }
+    d.write(os);
+}
+
+void write_configuration_report(std::ostream& os, const variables_map& vm,
+                                const options_description& desc) {
+    const std::vector<stored_entry> entries = stored_entries(vm, desc);
+    // name, value and origin of every line; the value empty for an option without one.
+    struct report_line {
+        std::string name;
+        bool set = false;
+        std::string value;
+        std::string origin;
+    };
+    std::vector<report_line> lines;
+    std::size_t next = 0;
+    std::vector<const option_description*> seen;
+    for (const auto& option : desc.options()) {
+        if (std::find(seen.begin(), seen.end(), option.get()) != seen.end()) {
+            continue;
+        }
+        seen.push_back(option.get());
+        bool any = false;
+        for (; next < entries.size() && entries[next].option == option.get(); ++next) {
+            const stored_entry& entry = entries[next];
+            std::vector<std::string> texts;
+            std::string value;
+            if (!detail::option_access::semantic(*option).value_text(entry.value->value(), texts)) {
+                value = "(no text form)";
+            }
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                value += (i == 0 ? "" : ", ") + shown(texts[i], texts.size() > 1);
+            }
+            lines.push_back({*entry.key, true, value, origin_text(entry.value->origin())});
+            any = true;
+        }
+        if (!any) {
+            const std::string& long_name = option->long_name();
+            lines.push_back(
+                {long_name.empty() ? detail::option_access::short_name(*option) : long_name, false,
+                 std::string(), std::string()});
+        }
+    }
+    std::size_t width = 0;
+    for (const report_line& line : lines) {
+        width = std::max(width, detail::text_columns(line.name));
+    }
+    for (const report_line& line : lines) {
+        os << line.name << std::string(width - detail::text_columns(line.name), ' ');
+        if (!line.set) {
+            os << "   (not set)\n";
+        } else {
+            os << " = " << line.value << "  (" << line.origin << ")\n";
+        }
+    }
+}
+
+}  // namespace quill::argot

@@ -1,0 +1,471 @@
+#include <quill/argot/generate.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+
+#include "generate_support.hpp"
+#include "strings.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::argot {
+
+namespace {
+
+// paragraphs: the paragraphs of a text, each a list of its non-empty lines; an empty line (or
+// one of blanks) ends a paragraph.
+std::vector<std::vector<std::string>> paragraphs(const std::string& text) {
+    std::vector<std::vector<std::string>> result(1);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            if (!result.back().empty()) {
+                result.emplace_back();
+            }
+            continue;
+        }
+        result.back().push_back(line);
+    }
+    if (result.back().empty()) {
+        result.pop_back();
+    }
+    return result;
+}
+
+// help_lines: the lines of a help text, without the tab that marks an indentation.
+std::vector<std::string> help_lines(const std::string& help) {
+    std::vector<std::string> lines;
+    std::string_view rest(help);
+    while (!rest.empty()) {
+        const std::string_view::size_type end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
+        lines.push_back(std::move(line));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// The sentences that follow an option's help text: what it holds when given without a value,
+// its choices unless the placeholder shows them, its default.
+struct value_notes {
+    std::string implicit_text;
+    std::vector<std::string> choices;
+    std::string default_text;
+};
+
+value_notes notes_of(const detail::declared_option& d) {
+    value_notes notes;
+    if (!d.takes_value) {
+        return notes;
+    }
+    if (d.facts.has_implicit) {
+        notes.implicit_text = d.facts.implicit_text;
+    }
+    if (!d.facts.choices.empty() && d.facts.placeholder != detail::choices_text(d.facts.choices)) {
+        notes.choices = d.facts.choices;
+    }
+    if (d.facts.has_default) {
+        notes.default_text = d.facts.default_text;
+    }
+    return notes;
+}
+
+// ---- roff ----------------------------------------------------------------------------------
+
+// utf8_sequence: the length of the UTF-8 sequence that starts at `text[i]` and its code
+// point, or 0 for a byte that starts none.
+std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t& code_point) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code_point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code_point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code_point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code_point = (code_point << 6) | (next & 0x3F);
+    }
+    const bool shortest = (length == 3 && code_point >= 0x800) ||
+                          (length == 4 && code_point >= 0x10000) || length == 2;
+    const bool scalar = code_point <= 0x10FFFF && (code_point < 0xD800 || code_point > 0xDFFF);
+    return shortest && scalar ? length : 0;
+}
+
+std::string roff_code_point(char32_t code_point) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    // Four digits, or as many as a code point above U+FFFF needs, without leading zeros.
+    int shift = 12;
+    while (shift < 20 && (code_point >> (shift + 4)) != 0) {
+        shift += 4;
+    }
+    for (; shift >= 0; shift -= 4) {
+        hex += digits[(code_point >> shift) & 0xF];
+    }
+    return "\\[u" + hex + "]";
+}
+
+// roff_text: `text` for the middle of a roff text line: backslashes as \e, characters outside
+// ASCII as \[uXXXX] (bytes that are not UTF-8 as the replacement character), tabs and other
+// control characters as blanks, and `dashes` written as \- (the minus that option names need,
+// which a formatter would otherwise turn into a hyphen).
+std::string roff_text(std::string_view text, bool dashes = false) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const auto octet = static_cast<unsigned char>(c);
+        if (octet >= 0x80) {
+            char32_t code_point = 0;
+            const std::size_t length = utf8_sequence(text, i, code_point);
+            out += roff_code_point(length == 0 ? U'\uFFFD' : code_point);
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-' && dashes) {
+            out += "\\-";
+        } else if (octet < 0x20 || octet == 0x7F) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// roff_line: a text line: trimmed, and guarded with \& when it would start with a control
+// character ("." or "'") or be read as a blank line.
+std::string roff_line(const std::string& escaped) {
+    const std::string::size_type first = escaped.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return "\\&";
+    }
+    std::string line = escaped.substr(first, escaped.find_last_not_of(' ') - first + 1);
+    if (line.front() == '.' || line.front() == '\'') {
+        line.insert(0, "\\&");
+    }
+    return line;
+}
+
+// roff_argument: `text` as one quoted macro argument.
+std::string roff_argument(const std::string& text) {
+    std::string argument = "\"";
+    for (const char c : roff_text(text)) {
+        if (c == '"') {
+            argument += "\\(dq";
+        } else {
+            argument += c;
+        }
+    }
+    return argument + "\"";
+}
+
+std::string roff_bold(const std::string& escaped) {
+    return "\\fB" + escaped + "\\fR";
+}
+
+std::string roff_italic(const std::string& escaped) {
+    return "\\fI" + escaped + "\\fR";
+}
+
+void write_roff_paragraphs(std::ostream& os, const std::string& text) {
+    bool first = true;
+    for (const std::vector<std::string>& paragraph : paragraphs(text)) {
+        if (!first) {
+            os << ".PP\n";
+        }
+        first = false;
+        for (const std::string& line : paragraph) {
+            os << roff_line(roff_text(line)) << '\n';
+        }
+    }
+}
+
+std::string roff_usage_word(const detail::usage_word& word) {
+    switch (word.kind) {
+        case detail::usage_word::options:
+            return "[" + roff_italic("options") + "]";
+        case detail::usage_word::option: {
+            std::string text = roff_bold(roff_text(word.name, true));
+            if (!word.placeholder.empty()) {
+                const std::string placeholder = roff_italic(roff_text(word.placeholder));
+                text += word.value_optional ? "[=" + placeholder + "]" : " " + placeholder;
+            }
+            return text;
+        }
+        case detail::usage_word::position: {
+            std::string text = roff_italic(roff_text(word.name));
+            if (word.unlimited) {
+                text += "...";
+            }
+            return word.optional ? "[" + text + "]" : text;
+        }
+    }
+    return std::string();
+}
+
+std::string roff_option_tag(const detail::declared_option& d) {
+    std::string tag;
+    if (!d.short_name.empty()) {
+        tag = roff_bold(roff_text(d.short_name, true));
+    }
+    if (!d.long_name.empty()) {
+        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text("--" + d.long_name, true));
+    }
+    if (d.takes_value) {
+        const std::string placeholder = roff_italic(roff_text(d.facts.placeholder));
+        tag += d.value_optional ? "[=" + placeholder + "]" : " " + placeholder;
+    }
+    return tag;
+}
+
+void write_roff_option(std::ostream& os, const option_description& option) {
+    const detail::declared_option d = detail::declared(option);
+    os << ".TP\n" << roff_line(roff_option_tag(d)) << '\n';
+    bool any = false;
+    for (const std::string& line : help_lines(option.description())) {
+        if (any) {
+            os << ".br\n";
+        }
+        os << roff_line(roff_text(line)) << '\n';
+        any = true;
+    }
+    const value_notes notes = notes_of(d);
+    std::vector<std::string> sentences;
+    if (!notes.implicit_text.empty()) {
+        sentences.push_back("Without a value: " + roff_bold(roff_text(notes.implicit_text)) + ".");
+    }
+    if (!notes.choices.empty()) {
+        std::string sentence = "One of:";
+        for (std::size_t i = 0; i < notes.choices.size(); ++i) {
+            sentence += (i == 0 ? " " : ", ") + roff_bold(roff_text(notes.choices[i]));
+        }
+        sentences.push_back(sentence + ".");
+    }
+    if (!notes.default_text.empty()) {
+        sentences.push_back("Default: " + roff_bold(roff_text(notes.default_text)) + ".");
+    }
+    for (const std::string& sentence : sentences) {
+        if (any) {
+            os << ".br\n";
+        }
+        os << sentence << '\n';
+        any = true;
+    }
+    if (!any) {
+        // A tag without a body would make the next paragraph its body.
+        os << "\\&\n";
+    }
+}
+
+void write_roff_options(std::ostream& os, const options_description& desc, bool top) {
+    if (!top && !detail::description_access::caption(desc).empty()) {
+        os << ".SS " << roff_argument(detail::description_access::caption(desc)) << '\n';
+    }
+    for (const option_description* option : detail::description_access::own_options(desc)) {
+        write_roff_option(os, *option);
+    }
+    for (const auto& group : detail::description_access::groups(desc)) {
+        write_roff_options(os, *group, false);
+    }
+}
+
+// ---- Markdown ------------------------------------------------------------------------------
+
+// markdown_text: `text` inside a table cell or a caption, with every character escaped that
+// could start emphasis, code, a link, HTML, an entity, strikethrough, math or a new cell, and
+// line breaks as <br>. Block structure (headings, lists) cannot start inside them.
+std::string markdown_text(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "<br>";
+        } else if (c == '\t' || c == '\r') {
+            continue;
+        } else if (std::string_view("\\`*_[]<>|~&$").find(c) != std::string_view::npos) {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// longest_run: the longest run of `c` in `text`.
+std::size_t longest_run(std::string_view text, char c) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (const char t : text) {
+        run = t == c ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// markdown_code: `text` as a code span inside a table cell: fenced by more backticks than it
+// holds in a row, padded when it begins or ends with one, its pipes escaped as tables need.
+std::string markdown_code(std::string_view text) {
+    const std::string fence(longest_run(text, '`') + 1, '`');
+    const bool pad = !text.empty() && (text.front() == '`' || text.back() == '`');
+    std::string code;
+    for (const char c : text) {
+        if (c == '|') {
+            code += "\\|";
+        } else if (c == '\n' || c == '\t' || c == '\r') {
+            code += ' ';
+        } else {
+            code += c;
+        }
+    }
+    return fence + (pad ? " " : "") + code + (pad ? " " : "") + fence;
+}
+
+std::string markdown_option_cell(const detail::declared_option& d) {
+    std::string cell;
+    if (!d.short_name.empty()) {
+        cell = markdown_code(d.short_name);
+    }
+    if (!d.long_name.empty()) {
+        cell += (cell.empty() ? "" : ", ") + markdown_code("--" + d.long_name);
+    }
+    if (d.takes_value) {
+        cell += " " + markdown_code(d.value_optional ? "[=" + d.facts.placeholder + "]"
+                                                     : d.facts.placeholder);
+    }
+    return cell;
+}
+
+std::string markdown_description_cell(const option_description& option,
+                                      const detail::declared_option& d) {
+    std::string cell;
+    const std::vector<std::string> lines = help_lines(option.description());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cell += (i == 0 ? "" : "<br>") + markdown_text(lines[i]);
+    }
+    const value_notes notes = notes_of(d);
+    const auto sentence = [&cell](const std::string& text) {
+        cell += (cell.empty() ? "" : "<br>") + text;
+    };
+    if (!notes.implicit_text.empty()) {
+        sentence("Without a value: " + markdown_code(notes.implicit_text) + ".");
+    }
+    if (!notes.choices.empty()) {
+        std::string text = "One of:";
+        for (std::size_t i = 0; i < notes.choices.size(); ++i) {
+            text += (i == 0 ? " " : ", ") + markdown_code(notes.choices[i]);
+        }
+        sentence(text + ".");
+    }
+    if (!notes.default_text.empty()) {
+        sentence("Default: " + markdown_code(notes.default_text) + ".");
+    }
+    return cell;
+}
+
+void write_markdown_options(std::ostream& os, const options_description& desc) {
+    const std::string& caption = detail::description_access::caption(desc);
+    const std::vector<const option_description*> own =
+        detail::description_access::own_options(desc);
+    if (!caption.empty()) {
+        os << "\n**" << markdown_text(caption) << "**\n";
+    }
+    if (!own.empty()) {
+        os << "\n| Option | Description |\n| --- | --- |\n";
+        for (const option_description* option : own) {
+            const detail::declared_option d = detail::declared(*option);
+            os << "| " << markdown_option_cell(d) << " | " << markdown_description_cell(*option, d)
+               << " |\n";
+        }
+    }
+    for (const auto& group : detail::description_access::groups(desc)) {
+        write_markdown_options(os, *group);
+    }
+}
+
+}  // namespace
+
+void write_man_page(std::ostream& os, const man_page& page, const options_description& desc,
+                    const positional_options_description* positional) {
+    os << ".\\\" Generated by argot from the option declarations of " << roff_text(page.name)
+       << ".\n"
+       << ".TH " << roff_argument(detail::ascii_upper(page.name)) << ' '
+       << roff_argument(page.section) << ' ' << roff_argument(page.date) << ' '
+       << roff_argument(page.version.empty() ? page.name : page.name + " " + page.version) << '\n';
+    os << ".SH NAME\n"
+       << roff_line(roff_text(page.name) + (page.summary.empty() ? "" : " \\- ") +
+                    roff_text(page.summary))
+       << '\n';
+    os << ".SH SYNOPSIS\n" << roff_line(roff_bold(roff_text(page.name))) << '\n';
+    for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
+        os << roff_line(roff_usage_word(word)) << '\n';
+    }
+    if (!paragraphs(page.description).empty()) {
+        os << ".SH DESCRIPTION\n";
+        write_roff_paragraphs(os, page.description);
+    }
+    if (!desc.options().empty()) {
+        os << ".SH OPTIONS\n";
+        write_roff_options(os, desc, true);
+    }
+    if (!page.environment_prefix.empty()) {
+        std::vector<std::string> entries;
+        for (const auto& option : desc.options()) {
+            const detail::declared_option d = detail::declared(*option);
+            if (d.long_name.empty() || d.wildcard) {
+                continue;
+            }
+            entries.push_back(".TP\n" +
+                              roff_line(roff_bold(roff_text(detail::environment_variable(
+                                  page.environment_prefix, d.long_name)))) +
+                              "\nSets " + roff_bold(roff_text("--" + d.long_name, true)) + ".\n");
+        }
+        if (!entries.empty()) {
+            os << ".SH ENVIRONMENT\n";
+            for (const std::string& entry : entries) {
+                os << entry;
+            }
+        }
+    }
+    for (const auto& [title, text] : page.sections) {
+        os << ".SH " << roff_argument(title) << '\n';
+        write_roff_paragraphs(os, text);
+    }
+}
+
+void write_markdown(std::ostream& os, const std::string& program, const options_description& desc,
+                    const positional_options_description* positional) {
+    std::ostringstream usage;
+    write_usage(usage, program, desc, positional);
+    const std::string text = usage.str();
+    const std::string fence(std::max<std::size_t>(3, longest_run(text, '`') + 1), '`');
+    os << fence << "text\n" << text << fence << '\n';
+    write_markdown_options(os, desc);
+}
+
+}  // namespace quill::argot

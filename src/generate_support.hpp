@@ -1,0 +1,112 @@
+// What the generators of <quill/argot/generate.hpp> share: the layout of descriptions (groups,
+// captions, line length) and of positions, each option as they see it, and the words of the
+// usage line. Private to the library.
+#ifndef QUILL_ARGOT_SRC_GENERATE_SUPPORT_HPP
+#define QUILL_ARGOT_SRC_GENERATE_SUPPORT_HPP
+
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/value_semantic.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quill::argot::detail {
+
+struct description_access {
+    static const std::string& caption(const options_description& desc) { return desc.m_caption; }
+    static unsigned line_length(const options_description& desc) { return desc.m_line_length; }
+    // own_options: the options that `desc` declared itself, not through a nested group; help
+    // prints them before the groups.
+    static std::vector<const option_description*> own_options(const options_description& desc) {
+        std::vector<const option_description*> own;
+        for (std::size_t i = 0; i < desc.m_options.size(); ++i) {
+            if (!desc.m_belong_to_group[i]) {
+                own.push_back(desc.m_options[i].get());
+            }
+        }
+        return own;
+    }
+    static const std::vector<std::shared_ptr<options_description>>& groups(
+        const options_description& desc) {
+        return desc.m_groups;
+    }
+};
+
+struct positional_access {
+    // counted: one name per counted position, in order.
+    static const std::vector<std::string>& counted(const positional_options_description& p) {
+        return p.m_names;
+    }
+    // trailing: the name of every further position, or "" for none.
+    static const std::string& trailing(const positional_options_description& p) {
+        return p.m_trailing;
+    }
+};
+
+// declared_option: one option as the generators see it.
+struct declared_option {
+    const option_description* option = nullptr;
+    // long_name without dashes, short_name with its dash; either may be empty.
+    std::string long_name;
+    std::string short_name;
+    value_facts facts;
+    // takes_value: the option takes a value at all; value_optional: it may be given without
+    // one; adjacent_only: the value comes only from the option's own argument.
+    bool takes_value = false;
+    bool value_optional = false;
+    bool adjacent_only = false;
+    bool required = false;
+    // wildcard: the long name ends in "*" and stands for every name with its stem.
+    bool wildcard = false;
+};
+
+declared_option declared(const option_description& option);
+
+// first_line: the first paragraph of a help text, without the tab that marks its indentation.
+std::string first_line(const std::string& help);
+
+// ascii_upper: `text` with the ASCII letters upper-cased and every other octet as it is.
+std::string ascii_upper(const std::string& text);
+
+// says_directory: whether a placeholder names a directory (ends in DIR or DIRECTORY, in any
+// case).
+bool says_directory(const std::string& placeholder);
+
+// usage_word: one word of the usage line after the program name.
+struct usage_word {
+    enum kind_t { options, option, position };
+    kind_t kind = options;
+    // For an option: its name as written ("--name", "-x"); for a position: its name as
+    // written ("SOURCE").
+    std::string name;
+    // For an option that takes a value: its placeholder, and whether the value may be left out.
+    std::string placeholder;
+    bool value_optional = false;
+    // For a position: whether it takes every further argument, and whether it may be left
+    // out.
+    bool unlimited = false;
+    bool optional = false;
+};
+
+// usage_words: "[options]", the required options and the positions, as write_usage writes
+// them.
+std::vector<usage_word> usage_words(const options_description& desc,
+                                    const positional_options_description* positional);
+
+// usage_text: one word in plain text.
+std::string usage_text(const usage_word& word);
+
+// positions: the names of the positions of `positional` in order (each counted position once,
+// then the trailing name), with whether the last one is unlimited; nothing for null.
+struct position_name {
+    std::string name;
+    bool unlimited = false;
+};
+std::vector<position_name> positions(const positional_options_description* positional);
+
+}  // namespace quill::argot::detail
+
+#endif

@@ -1,0 +1,234 @@
+#include <quill/argot/generate.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+
+#include "display_width.hpp"
+#include "generate_support.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace quill::argot {
+
+namespace detail {
+
+declared_option declared(const option_description& option) {
+    const value_semantic& semantic = option_access::semantic(option);
+    declared_option d;
+    d.option = &option;
+    d.long_name = option.long_name();
+    d.short_name = option_access::short_name(option);
+    d.facts = semantic.facts();
+    d.takes_value = semantic.max_tokens() > 0;
+    d.value_optional = d.takes_value && semantic.min_tokens() == 0;
+    d.adjacent_only = d.takes_value && semantic.adjacent_tokens_only();
+    d.required = semantic.is_required();
+    d.wildcard = !d.long_name.empty() && d.long_name.back() == '*';
+    return d;
+}
+
+std::string first_line(const std::string& help) {
+    std::string line = help.substr(0, help.find('\n'));
+    line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
+    return line;
+}
+
+std::string ascii_upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+bool says_directory(const std::string& placeholder) {
+    const std::string upper = ascii_upper(placeholder);
+    const auto ends_with = [&upper](std::string_view end) {
+        return upper.size() >= end.size() &&
+               upper.compare(upper.size() - end.size(), end.size(), end.data(), end.size()) == 0;
+    };
+    return ends_with("DIR") || ends_with("DIRECTORY");
+}
+
+std::vector<position_name> positions(const positional_options_description* positional) {
+    std::vector<position_name> names;
+    if (positional == nullptr) {
+        return names;
+    }
+    for (const std::string& name : positional_access::counted(*positional)) {
+        names.push_back({name, false});
+    }
+    if (!positional_access::trailing(*positional).empty()) {
+        names.push_back({positional_access::trailing(*positional), true});
+    }
+    return names;
+}
+
+std::vector<usage_word> usage_words(const options_description& desc,
+                                    const positional_options_description* positional) {
+    const std::vector<position_name> names = positions(positional);
+    const auto names_a_position = [&names](const std::string& long_name) {
+        return std::any_of(names.begin(), names.end(),
+                           [&long_name](const position_name& p) { return p.name == long_name; });
+    };
+
+    std::vector<usage_word> words;
+    bool any_optional = false;
+    std::vector<usage_word> required;
+    for (const auto& option : desc.options()) {
+        const declared_option d = declared(*option);
+        if (!d.long_name.empty() && names_a_position(d.long_name)) {
+            continue;
+        }
+        if (!d.required) {
+            any_optional = true;
+            continue;
+        }
+        usage_word word;
+        word.kind = usage_word::option;
+        word.name = d.long_name.empty() ? d.short_name : "--" + d.long_name;
+        if (d.takes_value) {
+            word.placeholder = d.facts.placeholder;
+            word.value_optional = d.value_optional;
+        }
+        required.push_back(std::move(word));
+    }
+    if (any_optional) {
+        words.emplace_back();
+    }
+    words.insert(words.end(), required.begin(), required.end());
+    for (const position_name& name : names) {
+        const option_description* option = desc.find_nothrow(name.name, false);
+        usage_word word;
+        word.kind = usage_word::position;
+        word.name = ascii_upper(name.name);
+        word.unlimited = name.unlimited;
+        word.optional = option == nullptr || !option_access::semantic(*option).is_required();
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string usage_text(const usage_word& word) {
+    switch (word.kind) {
+        case usage_word::options:
+            return "[options]";
+        case usage_word::option:
+            if (word.placeholder.empty()) {
+                return word.name;
+            }
+            return word.value_optional ? word.name + "[=" + word.placeholder + "]"
+                                       : word.name + " " + word.placeholder;
+        case usage_word::position: {
+            const std::string text = word.unlimited ? word.name + "..." : word.name;
+            return word.optional ? "[" + text + "]" : text;
+        }
+    }
+    return std::string();
+}
+
+}  // namespace detail
+
+namespace {
+
+// Continuation lines start below the first word after the program name unless that leaves
+// fewer columns than this, as help keeps its descriptions from being squeezed.
+const std::size_t smallest_usage_room = 20;
+const std::size_t own_indent = 4;
+
+}  // namespace
+
+void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
+                 const positional_options_description* positional) {
+    const unsigned line_length = detail::description_access::line_length(desc);
+    // As help does, lines stay short of the last column.
+    const std::size_t usable = line_length > 1 ? line_length - 1 : 1;
+    std::string line = "Usage: " + program;
+    std::size_t indent = detail::text_columns(line) + 1;
+    if (indent + smallest_usage_room > usable) {
+        indent = usable > 2 * own_indent ? own_indent : 0;
+    }
+    std::size_t columns = detail::text_columns(line);
+    bool line_start = false;
+    for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
+        const std::string text = detail::usage_text(word);
+        const std::size_t width = detail::text_columns(text);
+        if (!line_start && columns + 1 + width > usable) {
+            os << line << '\n';
+            line.assign(indent, ' ');
+            columns = indent;
+            line_start = true;
+        }
+        if (!line_start) {
+            line += ' ';
+            ++columns;
+        }
+        line += text;
+        columns += width;
+        line_start = false;
+    }
+    os << line << '\n';
+}
+
+namespace {
+
+// columns_variable: the width that COLUMNS holds, when it holds a plain decimal number from 1
+// to 99999; a shell sets it for its own lines, so it wins over the terminal's size.
+bool columns_variable(unsigned& width) {
+    const char* text = std::getenv("COLUMNS");
+    if (text == nullptr) {
+        return false;
+    }
+    const std::string_view digits(text);
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const auto value = static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+    if (value == 0) {
+        return false;
+    }
+    width = value;
+    return true;
+}
+
+bool terminal_columns(unsigned& width) {
+#if defined(__unix__) || defined(__APPLE__)
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        width = size.ws_col;
+        return true;
+    }
+    return false;
+#else
+    static_cast<void>(width);
+    return false;
+#endif
+}
+
+}  // namespace
+
+unsigned terminal_width(unsigned fallback) {
+    // Help narrower than this wraps nearly every description; wider lines are hard to follow.
+    constexpr unsigned narrowest = 40;
+    constexpr unsigned widest = 300;
+    unsigned width = fallback;
+    if (!columns_variable(width)) {
+        terminal_columns(width);
+    }
+    return std::clamp(width, narrowest, widest);
+}
+
+}  // namespace quill::argot

@@ -1,0 +1,66 @@
+# Completes a command line in bash as readline does when the user presses tab, and prints what
+# the program's completion function offers, one candidate per line.
+#
+#     bash --norc --noprofile bash_complete.bash MODE SCRIPT LINE
+#
+# LINE is the text before the cursor; its first word names the program. MODE "source" sources
+# SCRIPT; MODE "loader" loads bash-completion and lets it find SCRIPT as completions/PROGRAM of
+# the user's completion directory (BASH_COMPLETION_USER_DIR, the directory above SCRIPT's).
+# The line is split into COMP_WORDS as bash splits it: at blanks, and at the "=" of
+# COMP_WORDBREAKS, which becomes a word of its own.
+set -u
+mode=$1 script=$2 line=$3
+program=${line%% *}
+
+case $mode in
+    source)
+        source "$script" || exit 2
+        ;;
+    loader)
+        [[ -r /usr/share/bash-completion/bash_completion ]] || exit 77
+        BASH_COMPLETION_USER_DIR=$(dirname "$(dirname "$script")")
+        export BASH_COMPLETION_USER_DIR
+        source /usr/share/bash-completion/bash_completion || exit 2
+        __load_completion "$program" || exit 2
+        ;;
+    *)
+        exit 2
+        ;;
+esac
+
+words=()
+word=
+breaks=
+for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [[ $c == ' ' ]]; then
+        [[ -n $word ]] && words+=("$word")
+        [[ -n $breaks ]] && words+=("$breaks")
+        word= breaks=
+    elif [[ $c == = ]]; then
+        [[ -n $word ]] && words+=("$word")
+        word=
+        breaks+=$c
+    else
+        [[ -n $breaks ]] && words+=("$breaks")
+        breaks=
+        word+=$c
+    fi
+done
+[[ -n $word ]] && words+=("$word")
+[[ -n $breaks ]] && words+=("$breaks")
+[[ $line == *' ' ]] && words+=("")
+
+COMP_WORDS=("${words[@]}")
+COMP_CWORD=$((${#words[@]} - 1))
+COMP_LINE=$line
+COMP_POINT=${#line}
+COMPREPLY=()
+
+spec=$(complete -p "$program" 2>/dev/null) || exit 3
+[[ $spec =~ -F\ ([^ ]+) ]] || exit 3
+function=${BASH_REMATCH[1]}
+previous=
+((COMP_CWORD > 0)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
+"$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "$previous"
+((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}"

@@ -1,0 +1,508 @@
+// The generated texts read by the programs they are written for, each run for real: groff and
+// mandoc format the manual page, bash, zsh and fish complete command lines with the completion
+// scripts. A test whose program is not installed is skipped with a message (.ci/run installs
+// them all).
+#include <quill/argot/generate.hpp>
+
+#include "relay_declarations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace po = quill::argot;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data_dir = ARGOT_TEST_DATA_DIR;
+
+// sh_quoted: `text` as one word of /bin/sh.
+std::string sh_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct command_result {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+// A scratch directory of the test, removed when it ends.
+class scratch_directory {
+public:
+    scratch_directory() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_path = fs::temp_directory_path() /
+                 ("argot_consumers_" + std::to_string(::getpid()) + "_" + name);
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~scratch_directory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    scratch_directory(const scratch_directory&) = delete;
+    scratch_directory& operator=(const scratch_directory&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+    // write: creates the file `relative` (and the directories above it) holding `text`.
+    fs::path write(const std::string& relative, const std::string& text) const {
+        const fs::path file = m_path / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    // run: runs `command` with /bin/sh in `directory`, with HOME and the XDG directories in
+    // the scratch directory, so that no shell reads or writes the user's files.
+    command_result run(const std::string& command, const fs::path& directory) const {
+        const fs::path errors = m_path / "stderr.txt";
+        const std::string home = (m_path / "home").string();
+        fs::create_directories(home);
+        const std::string line = "cd " + sh_quoted(directory.string()) +
+                                 " && HOME=" + sh_quoted(home) +
+                                 " XDG_CONFIG_HOME=" + sh_quoted(home + "/config") +
+                                 " XDG_DATA_HOME=" + sh_quoted(home + "/data") +
+                                 " XDG_CACHE_HOME=" + sh_quoted(home + "/cache") + " " + command +
+                                 " 2>" + sh_quoted(errors.string()) + " </dev/null";
+        command_result result;
+        FILE* pipe = ::popen(line.c_str(), "r");
+        if (pipe == nullptr) {
+            return result;
+        }
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            result.output.append(buffer, n);
+        }
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream error_file(errors, std::ios::binary);
+        result.errors.assign(std::istreambuf_iterator<char>(error_file),
+                             std::istreambuf_iterator<char>());
+        return result;
+    }
+
+private:
+    fs::path m_path;
+};
+
+bool installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// ---- the manual page -------------------------------------------------------------------------
+
+// A page with text that roff would misread unescaped: control characters at the start of
+// lines, backslashes, hyphens in option names, quotes in macro arguments, characters outside
+// ASCII.
+struct awkward_page {
+    po::options_description desc{"Odd \"options\""};
+    po::man_page page;
+
+    awkward_page() {
+        // clang-format off
+        desc.add_options()
+            ("dot", ".starts with a dot")
+            ("apostrophe", "'starts with an apostrophe")
+            ("back-slash", po::value<std::string>()->value_name("A\\B"),
+             "a back\\slash and \\fB no bold")
+            ("unicode", po::value<std::string>()->default_value("\xC3\xBC"),
+             "\xC3\xBCn\xC3\xAF\x63\xC3\xB6\x64\xC3\xA9 \xE2\x9C\x93 \xE6\xBC\xA2\xE5\xAD\x97")
+            ("two-lines", "first line\n.second line with a dot")
+            ("no-help", po::value<int>());
+        // clang-format on
+        page.name = "odd";
+        page.date = "2024-05-01";
+        page.version = "0.1";
+        page.summary = "a page with \\ and \"quotes\"";
+        page.description = "First paragraph.\n\n.Second paragraph, with a dot";
+        page.environment_prefix = "ODD_";
+        page.sections = {{"SEE \"ALSO\"", "groff(7)"}};
+    }
+};
+
+struct man_case {
+    const char* what;
+    std::string page;
+    // Texts the rendered page must show, whitespace runs counting as one blank.
+    std::vector<std::string> shown;
+};
+
+std::vector<man_case> man_cases() {
+    std::vector<man_case> cases;
+    {
+        const argot_test::relay_declarations relay;
+        po::man_page page;
+        page.name = "relay";
+        page.date = "2024-05-01";
+        page.version = "1.2";
+        page.summary = "copy or move files to a server";
+        page.description =
+            "relay copies or moves the sources to the target on a server.\n\n"
+            "It reads its settings from the command line, RELAY_ variables and a "
+            "configuration file.";
+        page.environment_prefix = "RELAY_";
+        page.sections = {{"EXAMPLES", "relay -m copy backup a.txt b.txt"}};
+        std::ostringstream os;
+        po::write_man_page(os, page, relay.all, &relay.positional);
+        cases.push_back({"relay",
+                         os.str(),
+                         {"relay - copy or move files to a server",
+                          "relay [options] --mode {copy|move} TARGET [SOURCE...]",
+                          "relay copies or moves the sources to the target on a server.",
+                          "-h, --help print this help text and exit",
+                          "-c, --config FILE read further settings from FILE",
+                          "-p, --port arg the port to listen on Default: 8080.",
+                          "-l, --level {debug|info|warn} how much to log Default: info.",
+                          "--color[=WHEN] when to colour the output Without a value: auto. One "
+                          "of: auto, always, never.",
+                          "-o, --out-dir DIR where to write the results",
+                          "-v, --verbose say more; twice to say even more",
+                          "--dry-run show what would be done and do nothing",
+                          "-I, --include DIR a directory to search; give it for each",
+                          "--server.host arg the host to connect to Default: localhost.",
+                          "--server.timeout arg seconds to wait Default: 2.5.",
+                          "--plugin.* arg a setting of a plugin",
+                          "--target arg where the sources go",
+                          "--source arg a file to copy or move",
+                          "RELAY_OUT_DIR Sets --out-dir.",
+                          "RELAY_SERVER_TIMEOUT Sets "
+                          "--server.timeout.",
+                          "EXAMPLES relay -m copy backup a.txt b.txt"}});
+    }
+    {
+        const awkward_page awkward;
+        std::ostringstream os;
+        po::write_man_page(os, awkward.page, awkward.desc);
+        cases.push_back({"awkward texts",
+                         os.str(),
+                         {"odd - a page with \\ and \"quotes\"", "First paragraph.",
+                          ".Second paragraph, with a dot", "--dot .starts with a dot",
+                          "--apostrophe 'starts with an apostrophe",
+                          "--back-slash A\\B a back\\slash and \\fB no bold",
+                          "--unicode arg \xC3\xBCn\xC3\xAF\x63\xC3\xB6\x64\xC3\xA9 \xE2\x9C\x93 "
+                          "\xE6\xBC\xA2\xE5\xAD\x97 Default: \xC3\xBC.",
+                          "--two-lines first line .second line with a dot", "--no-help arg",
+                          "ODD_BACK_SLASH Sets --back-slash.", "SEE \"ALSO\" groff(7)"}});
+    }
+    return cases;
+}
+
+// plain_text: rendered text without overstriking, with the typographic hyphens, minus signs
+// and quotes a formatter may print as their ASCII forms, and every run of whitespace as one
+// blank.
+std::string plain_text(const std::string& rendered) {
+    std::string text;
+    for (const char c : rendered) {
+        if (c != '\b') {
+            text += c;
+            continue;
+        }
+        // Overstriking: the character before the backspace, with all its UTF-8 octets, is
+        // printed again by what follows.
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+            text.pop_back();
+        }
+        if (!text.empty()) {
+            text.pop_back();
+        }
+    }
+    const std::pair<std::string, std::string> ascii[] = {
+        {"\xE2\x80\x90", "-"},  {"\xE2\x80\x91", "-"}, {"\xE2\x88\x92", "-"},
+        {"\xE2\x80\x98", "'"},  {"\xE2\x80\x99", "'"}, {"\xE2\x80\x9C", "\""},
+        {"\xE2\x80\x9D", "\""}, {"\xC2\xB4", "'"}};
+    for (const auto& [from, to] : ascii) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    std::string collapsed;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank) {
+            collapsed += c;
+        } else if (!collapsed.empty() && collapsed.back() != ' ') {
+            collapsed += ' ';
+        }
+    }
+    return collapsed;
+}
+
+void expect_shown(const std::string& rendered, const man_case& c) {
+    const std::string text = plain_text(rendered);
+    for (const std::string& shown : c.shown) {
+        EXPECT_NE(text.find(plain_text(shown)), std::string::npos)
+            << "'" << shown << "' is not in the rendered page:\n"
+            << text;
+    }
+}
+
+TEST(ManPage, GroffFormatsItWithoutWarnings) {
+    if (!installed("groff")) {
+        GTEST_SKIP() << "groff is not installed (apt-get install groff)";
+    }
+    for (const man_case& c : man_cases()) {
+        SCOPED_TRACE(c.what);
+        const scratch_directory scratch;
+        const fs::path page = scratch.write("page.1", c.page);
+        const command_result lint =
+            scratch.run("groff -man -Tutf8 -ww -z " + sh_quoted(page.string()), scratch.path());
+        EXPECT_EQ(lint.status, 0);
+        EXPECT_EQ(lint.errors, "");
+        // Lines long enough that no word is hyphenated at a break.
+        const command_result shown = scratch.run(
+            "groff -man -Tutf8 -rLL=250n -P-cbou " + sh_quoted(page.string()), scratch.path());
+        EXPECT_EQ(shown.status, 0) << shown.errors;
+        expect_shown(shown.output, c);
+    }
+}
+
+TEST(ManPage, MandocReportsNothingAboveStyle) {
+    if (!installed("mandoc")) {
+        GTEST_SKIP() << "mandoc is not installed (apt-get install mandoc)";
+    }
+    for (const man_case& c : man_cases()) {
+        SCOPED_TRACE(c.what);
+        const scratch_directory scratch;
+        const fs::path page = scratch.write("page.1", c.page);
+        const command_result lint =
+            scratch.run("mandoc -Tlint -W warning " + sh_quoted(page.string()), scratch.path());
+        EXPECT_EQ(lint.status, 0);
+        EXPECT_EQ(lint.output + lint.errors, "");
+        const command_result shown =
+            scratch.run("mandoc -Tutf8 -Owidth=250 " + sh_quoted(page.string()), scratch.path());
+        EXPECT_EQ(shown.status, 0) << shown.errors;
+        expect_shown(shown.output, c);
+    }
+}
+
+// ---- completion --------------------------------------------------------------------------
+
+// A partial command line, the text before the cursor, and what completing it offers: names as
+// typed, values without the "--name=" before them, directories without their final slash.
+struct completion_case {
+    const char* line;
+    std::vector<std::string> offered;
+};
+
+const std::vector<std::string> every_name = {"--help",
+                                             "-h",
+                                             "--config",
+                                             "-c",
+                                             "--mode",
+                                             "-m",
+                                             "--port",
+                                             "-p",
+                                             "--level",
+                                             "-l",
+                                             "--color",
+                                             "--out-dir",
+                                             "-o",
+                                             "--verbose",
+                                             "-v",
+                                             "--dry-run",
+                                             "--include",
+                                             "-I",
+                                             "--target",
+                                             "--source",
+                                             "--server.host",
+                                             "--server.timeout"};
+const std::vector<std::string> every_file = {"-notes.txt", "alpha.txt", "another.log", "bin",
+                                             "build"};
+
+// "odd": help texts and choices full of what the shells would read as syntax, and no
+// positions.
+const std::vector<std::string> odd_choices = {"x y", "it's", "a:b", "$(z)", "[q]", "back\\slash"};
+const std::string odd_help = "it's $(rm -rf /) `x` [a] b:c \\ d \"q\" ; & | * ?";
+
+po::options_description odd_declarations() {
+    po::options_description desc;
+    desc.add_options()("pick", po::value<std::string>()->choices(odd_choices), odd_help.c_str())(
+        "dir-of,d", po::value<std::string>()->value_name("OUT_DIR"), "a [dir]: here")(
+        "v2.mode", "a dotted name");
+    return desc;
+}
+
+std::vector<completion_case> completion_cases() {
+    std::vector<std::string> dash = every_name;
+    dash.push_back("-notes.txt");
+    return {
+        {"relay --po", {"--port"}},
+        {"relay --c", {"--color", "--config"}},
+        {"relay -", dash},
+        {"relay --mode copy --dry-run --p", {"--port"}},
+        {"relay --color=", {"always", "auto", "never"}},
+        {"relay --color=al", {"always"}},
+        // The value of --color comes only after "=": the next word is a positional argument.
+        {"relay --color al", {"alpha.txt"}},
+        {"relay --level ", {"debug", "info", "warn"}},
+        {"relay --level=i", {"info"}},
+        {"relay -l ", {"debug", "info", "warn"}},
+        {"relay -vl ", {"debug", "info", "warn"}},
+        {"relay --out-dir ", {"bin", "build"}},
+        {"relay --out-dir=b", {"bin", "build"}},
+        {"relay -o b", {"bin", "build"}},
+        {"relay --config ", every_file},
+        {"relay --config=an", {"another.log"}},
+        {"relay a", {"alpha.txt", "another.log"}},
+        {"relay --port 80 a", {"alpha.txt", "another.log"}},
+        {"relay --verbose a", {"alpha.txt", "another.log"}},
+        {"relay -- -", {"-notes.txt"}},
+        {"relay -- --po", {}},
+        {"relay backup -- an", {"another.log"}},
+        // Texts that each shell's quoting must carry through unchanged.
+        {"odd --p", {"--pick"}},
+        {"odd --pick ", odd_choices},
+        {"odd --pick=it", {"it's"}},
+        {"odd -d ", {"bin", "build"}},
+        {"odd --v2", {"--v2.mode"}},
+        {"odd a", {}},
+    };
+}
+
+// offered: the candidates a harness printed, in the form of completion_case.
+std::vector<std::string> offered(const std::string& output, const std::string& line) {
+    const std::string current = line.substr(line.rfind(' ') + 1);
+    std::string assignment;
+    if (current.size() > 1 && current.front() == '-' && current.find('=') != std::string::npos) {
+        assignment = current.substr(0, current.find('=') + 1);
+    }
+    std::vector<std::string> candidates;
+    std::istringstream lines(output);
+    for (std::string candidate; std::getline(lines, candidate);) {
+        candidate = candidate.substr(0, candidate.find('\t'));
+        if (!assignment.empty() && candidate.compare(0, assignment.size(), assignment) == 0) {
+            candidate.erase(0, assignment.size());
+        }
+        while (!candidate.empty() && (candidate.back() == '/' || candidate.back() == '=')) {
+            candidate.pop_back();
+        }
+        if (!candidate.empty()) {
+            candidates.push_back(candidate);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
+
+// How a shell gets a script: where it lies, and how the harness is told to load it.
+struct completion_setup {
+    const char* name;
+    po::shell shell;
+    // The shell's program and how the harness runs in it.
+    const char* program;
+    const char* invocation;
+    const char* harness;
+    const char* mode;
+    // Where the script of PROGRAM lies in the scratch directory: the directory, what comes
+    // before the program's name and what after it.
+    const char* directory;
+    const char* before;
+    const char* after;
+};
+
+// Names a setup in failure messages.
+void PrintTo(const completion_setup& setup, std::ostream* os) {
+    *os << setup.name;
+}
+
+class Completion : public ::testing::TestWithParam<completion_setup> {};
+
+TEST_P(Completion, OffersWhatTheTableSays) {
+    const completion_setup& setup = GetParam();
+    if (!installed(setup.program)) {
+        GTEST_SKIP() << setup.program << " is not installed (apt-get install " << setup.program
+                     << ")";
+    }
+    const scratch_directory scratch;
+    const auto script_of = [&](const std::string& program, const po::options_description& desc,
+                               const po::positional_options_description* positional) {
+        std::ostringstream script;
+        po::write_completion(script, setup.shell, program, desc, positional);
+        return scratch.write(
+            std::string(setup.directory) + "/" + setup.before + program + setup.after,
+            script.str());
+    };
+    const argot_test::relay_declarations relay;
+    const std::map<std::string, fs::path> scripts = {
+        {"relay", script_of("relay", relay.all, &relay.positional)},
+        {"odd", script_of("odd", odd_declarations(), nullptr)}};
+    const fs::path work = scratch.path() / "work";
+    for (const char* file :
+         {"alpha.txt", "another.log", "-notes.txt", "bin/.keep", "build/.keep"}) {
+        scratch.write(std::string("work/") + file, "");
+    }
+    // complete: what the harness prints for `line` with the script of its program.
+    const auto complete = [&](const std::string& line) {
+        const fs::path& script = scripts.at(line.substr(0, line.find(' ')));
+        return scratch.run(std::string(setup.invocation) + " " +
+                               sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                               setup.mode + " " + sh_quoted(script.string()) + " " +
+                               sh_quoted(line),
+                           work);
+    };
+    for (const completion_case& c : completion_cases()) {
+        SCOPED_TRACE(c.line);
+        const command_result completed = complete(c.line);
+        if (completed.status == 77) {
+            GTEST_SKIP() << setup.name << ": " << completed.errors
+                         << " (the harness lacks what it needs)";
+        }
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+    if (setup.shell == po::shell::fish) {
+        // fish shows the help texts beside the names: they must come through unchanged.
+        const command_result completed = complete("odd --p");
+        EXPECT_EQ(completed.output, "--pick\t" + odd_help + "\n") << completed.errors;
+    }
+}
+
+std::string setup_name(const ::testing::TestParamInfo<completion_setup>& info) {
+    return info.param.name;
+}
+
+// Each shell with the script sourced, and installed where the shell finds it by itself.
+INSTANTIATE_TEST_SUITE_P(
+    Shells, Completion,
+    ::testing::Values(completion_setup{"bash_sourced", po::shell::bash, "bash",
+                                       "bash --norc --noprofile", "bash_complete.bash", "source",
+                                       "scripts", "", ".bash"},
+                      completion_setup{"bash_completion_loader", po::shell::bash, "bash",
+                                       "bash --norc --noprofile", "bash_complete.bash", "loader",
+                                       "user/completions", "", ""},
+                      completion_setup{"zsh_sourced", po::shell::zsh, "zsh", "zsh -f",
+                                       "zsh_complete.zsh", "source", "scripts", "", ".zsh"},
+                      completion_setup{"zsh_fpath", po::shell::zsh, "zsh", "zsh -f",
+                                       "zsh_complete.zsh", "fpath", "functions", "_", ""},
+                      completion_setup{"fish_sourced", po::shell::fish, "fish", "fish --no-config",
+                                       "fish_complete.fish", "source", "scripts", "", ".fish"},
+                      completion_setup{"fish_autoload", po::shell::fish, "fish", "fish --no-config",
+                                       "fish_complete.fish", "autoload", "completions", "",
+                                       ".fish"}),
+    setup_name);
+
+}  // namespace
