@@ -33,6 +33,13 @@ bool produces_right_values(benchmark::State& state, Check check) {
     return false;
 }
 
+// one_iteration: one run of a timed loop's body, never inlined, so that a profile (callgrind)
+// shows the exact cost of one iteration as this function's inclusive cost per call.
+template <class Body>
+[[gnu::noinline]] void one_iteration(Body& body) {
+    body();
+}
+
 // measure: runs `body` as the timed loop of `state` and reports the heap allocations and
 // bytes of one iteration ("allocs", "bytes"), averaged over the loop. The counts are those of
 // the whole loop divided by its iterations, so that a library that keeps capacity from run to
@@ -41,7 +48,7 @@ template <class Body>
 void measure(benchmark::State& state, Body body) {
     const allocation_totals before = allocations_so_far();
     for (auto _ : state) {
-        body();
+        one_iteration(body);
     }
     const allocation_totals after = allocations_so_far();
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(after.count - before.count),

@@ -4,11 +4,12 @@
 Per scenario, each library's median and minimum time over the repetitions, its min-based ratio
 to the scenario's interface floor ("floor", see bench/floor.hpp) and to the fastest peer (a
 library other than argot and the floors), its heap allocations and bytes per iteration with the
-allocation ratio to the floor, and throughput where the benchmark reports one; then S3, the
+allocation ratio to the floor, the instructions of one iteration (bench/instructions) with their
+ratio to the floor, and throughput where the benchmark reports one; then S3, the
 client build cost, when bench/compile_cost wrote its JSON; then argot's ratios against the
 targets, and what the records' origins and the front end cost.
 
-usage: table.py [--json OUT] [--s3 S3_JSON] RESULTS.json...
+usage: table.py [--json OUT] [--s3 S3_JSON] [--instructions IR_JSON] RESULTS.json...
 Reads the JSON files Google Benchmark wrote (--benchmark_out)."""
 
 import argparse
@@ -63,6 +64,15 @@ REPORTS = [
     ("S1a", "argot_front_end", "argot", "time", "S1a front end over the engine"),
     ("S1b", "argot_front_end", "argot", "time", "S1b front end over the engine"),
     ("S1b", "argot_front_end", "argot", "allocs", "S1b front end over the engine, allocations"),
+    ("S1b", "argot_front_end", "argot", "instructions",
+     "S1b front end over the engine, instructions"),
+    ("S1b", "argot", FLOOR, "instructions", "S1b argot over the floor, instructions"),
+    ("S2_N", "argot", FLOOR, "instructions", "S2 argot over the floor, instructions"),
+    ("S4_store", "argot", FLOOR, "instructions", "S4 argot over the floor, instructions"),
+    ("S1b", FLOOR, FLOOR_NO_ORIGINS, "instructions", "S1b origins in the floor, instructions"),
+    ("S2_N", FLOOR, FLOOR_NO_ORIGINS, "instructions", "S2 origins in the floor, instructions"),
+    ("S4_store", FLOOR, FLOOR_NO_ORIGINS, "instructions",
+     "S4 origins in the floor, instructions"),
 ]
 
 
@@ -158,13 +168,16 @@ def library_order(item):
     return (group, best)
 
 
-def build_summary(scenarios):
+def build_summary(scenarios, instructions):
     """scenario -> library -> numbers, with the ratios to the floor and the fastest peer."""
     summary = OrderedDict()
     for scenario in sorted(scenarios, key=scenario_order):
         libraries = OrderedDict(
             sorted(((lib, summarize(e)) for lib, e in scenarios[scenario].items()),
                    key=library_order))
+        for library, s in libraries.items():
+            if s is not None:
+                s["instructions"] = instructions.get(scenario + "/" + library)
         floor = libraries.get(FLOOR)
         peers = [s["min_ns"] for lib, s in libraries.items() if s and is_peer(lib)]
         fastest_peer = min(peers) if peers else None
@@ -175,6 +188,9 @@ def build_summary(scenarios):
             s["allocs_x_floor"] = (s["allocs"] / floor["allocs"]
                                    if floor and floor["allocs"] and s["allocs"] is not None
                                    else None)
+            s["instructions_x_floor"] = (s["instructions"] / floor["instructions"]
+                                         if floor and floor["instructions"] and
+                                         s["instructions"] is not None else None)
             s["time_x_fastest_peer"] = s["min_ns"] / fastest_peer if fastest_peer else None
         summary[scenario] = libraries
     return summary
@@ -187,9 +203,9 @@ def ratio_text(r):
 def print_tables(summary, scenarios):
     for scenario, libraries in summary.items():
         print("\n%s" % scenario)
-        print("  %-17s %9s %9s %7s %7s %9s %9s %7s %12s" % (
+        print("  %-17s %9s %9s %7s %7s %9s %9s %7s %9s %7s %12s" % (
             "library", "median", "min", "x floor", "x peer", "allocs", "bytes", "x floor",
-            "throughput"))
+            "instr", "x floor", "throughput"))
         for library, s in libraries.items():
             if s is None:
                 error = scenarios[scenario][library]["error"]
@@ -201,10 +217,11 @@ def print_tables(summary, scenarios):
                 throughput = "%.0f ns/token" % s["ns_per_token"]
             else:
                 throughput = ""
-            print("  %-17s %9s %9s %7s %7s %9s %9s %7s %12s" % (
+            print("  %-17s %9s %9s %7s %7s %9s %9s %7s %9s %7s %12s" % (
                 library, human_time(s["median_ns"]), human_time(s["min_ns"]),
                 ratio_text(s["time_x_floor"]), ratio_text(s["time_x_fastest_peer"]),
                 human_count(s["allocs"]), human_count(s["bytes"]), ratio_text(s["allocs_x_floor"]),
+                human_count(s["instructions"]), ratio_text(s["instructions_x_floor"]),
                 throughput))
 
 
@@ -224,7 +241,7 @@ def print_s3(s3):
 
 
 def measure_of(s, measure):
-    return s["min_ns"] if measure == "time" else s["allocs"]
+    return {"time": s["min_ns"], "allocs": s["allocs"], "instructions": s["instructions"]}[measure]
 
 
 def ratios(summary, prefix, numerator, denominator, measure):
@@ -280,7 +297,7 @@ def reports(summary):
 
 
 def print_reports(shown):
-    print("\nFloors and front end")
+    print("\nFloors, front end and instructions")
     for r in shown:
         print("  %-58s %-10s %6.2f" % (r["text"], r["scenario"], r["ratio"]))
 
@@ -289,10 +306,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--json", help="write every number and target here")
     parser.add_argument("--s3", help="bench/compile_cost's JSON, when it ran")
+    parser.add_argument("--instructions", help="bench/instructions' JSON, when it ran")
     parser.add_argument("results", nargs="+")
     args = parser.parse_args()
     scenarios = load(args.results)
-    summary = build_summary(scenarios)
+    instructions = {}
+    if args.instructions and os.path.exists(args.instructions):
+        with open(args.instructions) as f:
+            instructions = json.load(f)
+    summary = build_summary(scenarios, instructions)
     s3 = None
     if args.s3 and os.path.exists(args.s3):
         with open(args.s3) as f:
