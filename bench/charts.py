@@ -3,7 +3,8 @@
 s1.png (S1 time and allocations per library), s2.png (S2 time and allocations against N, log
 axes), s3.png (client build time and compiler memory), s4.png (S4 throughput) and s5.png (S5
 throughput). argot is blue, its other paths light blue, the floors grey and hatched, with a
-dashed line at the interface floor; the peers are warm colours.
+dashed line at the interface floor (at iconv in S5, which has no floor); the peers are warm
+colours.
 
 usage: charts.py SUMMARY.json OUTPUT_DIRECTORY"""
 
@@ -184,16 +185,17 @@ def s3_chart(s3, out):
     plt.close(fig)
 
 
-def throughput_chart(summary, scenarios, titles, name, heading, out):
+def throughput_chart(summary, scenarios, titles, name, heading, out, reference="floor"):
+    """reference: the library whose throughput the dashed line marks."""
     present = [(s, t) for s, t in zip(scenarios, titles) if s in summary]
     if not present:
         return
     fig, axes = plt.subplots(1, len(present), figsize=(5.6 * len(present), 3.4), squeeze=False)
     for ax, (scenario, title) in zip(axes[0], present):
         rows = scenario_rows(summary, scenario)
-        floor = summary[scenario].get("floor")
+        marked = summary[scenario].get(reference)
         bars(ax, rows, lambda s: s["mb_per_s"], "MB/s (best), higher is better", title,
-             floor_value=floor["mb_per_s"] if floor else None, fmt="%.0f")
+             floor_value=marked["mb_per_s"] if marked else None, fmt="%.0f")
     fig.suptitle(heading, fontsize=12)
     fig.tight_layout()
     fig.savefig(os.path.join(out, name), dpi=90)
@@ -216,7 +218,8 @@ def main():
                      "S4: a configuration file of 100,000 lines (dashed: the interface floor)", out)
     throughput_chart(summary, ["S5_decode", "S5_encode"],
                      ["UTF-8 to wide (from_utf8)", "wide to UTF-8 (to_utf8)"], "s5.png",
-                     "S5: converting 10 MB of mixed text", out)
+                     "S5: converting 10 MB of mixed text (dashed: iconv)", out,
+                     reference="iconv")
 
 
 if __name__ == "__main__":
