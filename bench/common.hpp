@@ -1,7 +1,10 @@
 // Helpers shared by the benchmark programs: the correctness gate that every benchmark passes
-// before it is timed, and the main() that registers the benchmarks a program builds.
+// before it is timed, the timed loop that also counts heap allocations, and the main() that
+// registers the benchmarks a program builds.
 #ifndef ARGOT_BENCH_COMMON_HPP
 #define ARGOT_BENCH_COMMON_HPP
+
+#include "allocations.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,30 @@ bool produces_right_values(benchmark::State& state, Check check) {
     }
     state.SkipWithError(problem.c_str());
     return false;
+}
+
+// one_iteration: one run of a timed loop's body, never inlined, so that a profile (callgrind)
+// shows the exact cost of one iteration as this function's inclusive cost per call.
+template <class Body>
+[[gnu::noinline]] void one_iteration(Body& body) {
+    body();
+}
+
+// measure: runs `body` as the timed loop of `state` and reports the heap allocations and
+// bytes of one iteration ("allocs", "bytes"), averaged over the loop. The counts are those of
+// the whole loop divided by its iterations, so that a library that keeps capacity from run to
+// run is credited for it; for the benchmarks here they are the same in every repetition.
+template <class Body>
+void measure(benchmark::State& state, Body body) {
+    const allocation_totals before = allocations_so_far();
+    for (auto _ : state) {
+        one_iteration(body);
+    }
+    const allocation_totals after = allocations_so_far();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(after.count - before.count),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(after.bytes - before.bytes),
+                                                 benchmark::Counter::kAvgIterations);
 }
 
 // run_benchmarks: the body of main() once the program has registered its benchmarks.

@@ -74,10 +74,10 @@ void print_help(benchmark::State& state, Print print) {
     if (!bench::produces_right_values(state, [&] { return options().check(print()); })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         const std::string help = print();
         benchmark::DoNotOptimize(help.data());
-    }
+    });
 }
 
 void argot_help(benchmark::State& state) {

@@ -9,7 +9,8 @@
 namespace {
 
 std::vector<const s1_library*> libraries() {
-    std::vector<const s1_library*> found = {&s1_argot(), &s1_argot_front_end()};
+    std::vector<const s1_library*> found = {&s1_argot(), &s1_argot_front_end(), &s1_floor(),
+                                            &s1_floor_no_origins()};
 #if ARGOT_BENCH_HAVE_GETOPT_LONG
     found.push_back(&s1_getopt_long());
 #endif
@@ -36,10 +37,10 @@ void declare_and_parse(benchmark::State& state, const s1_library* library) {
             state, [&] { return compare(library->declare_and_parse(argc, args.data())); })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         s1_values values = library->declare_and_parse(argc, args.data());
         benchmark::DoNotOptimize(values);
-    }
+    });
 }
 
 void parse_with_reused_declaration(benchmark::State& state, const s1_library* library) {
@@ -53,11 +54,11 @@ void parse_with_reused_declaration(benchmark::State& state, const s1_library* li
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         const s1_values& values = parser->parse(argc, args.data());
         benchmark::DoNotOptimize(&values);
         benchmark::ClobberMemory();
-    }
+    });
 }
 
 }  // namespace

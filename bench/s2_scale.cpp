@@ -3,6 +3,7 @@
 // against a reused declaration. With N = 10 names repeat, so every option keeps a list of ints
 // (an occurrence appends) in every library.
 #include "common.hpp"
+#include "floor.hpp"
 
 #include <quill/argot.hpp>
 
@@ -21,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -112,11 +115,71 @@ void argot_parse_store(benchmark::State& state, int n) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         po::variables_map vm;
         parse_store(vm);
         benchmark::DoNotOptimize(vm);
+    });
+    finish(state);
+}
+
+// The interface floor (bench/floor.hpp): the records of the 64 arguments, each name found in a
+// hash table of views built with the declaration, and the map of lists of ints. No option
+// has a default, which the floor knows from its declaration, so it walks no declarations.
+template <bool origins>
+void floor_parse_store(benchmark::State& state, int n) {
+    namespace fl = bench::interface_floor;
+    const s2_case& c = case_for(n);
+    std::vector<std::shared_ptr<const void>> semantics;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (const std::string& name : c.names) {
+        index.emplace(name, semantics.size());
+        semantics.push_back(std::make_shared<const int>(0));
     }
+    auto parse_store = [&](fl::map<origins>& m) {
+        std::vector<std::string> args(c.argv.begin() + 1, c.argv.end());
+        std::vector<fl::record<origins>> records;
+        records.reserve(args.size());
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            std::string& arg = args[i];
+            const std::size_t equals = arg.find('=');
+            auto& r = records.emplace_back();
+            r.string_key = c.names[index.find(std::string_view(arg).substr(2, equals - 2))->second];
+            fl::set_origin(r, quill::argot::option_origin::command_line, i + 1,
+                           std::string_view(arg).substr(0, equals));
+            arg.erase(0, equals + 1);
+            r.value.push_back(std::move(arg));
+        }
+        for (const auto& r : records) {
+            const std::shared_ptr<const void>& semantic =
+                semantics[index.find(r.string_key)->second];
+            auto& e = m.try_emplace(r.string_key).first->second;
+            const bool first = !e.value.has_value();
+            if (first) {
+                e.value = std::vector<int>();
+                fl::first_value(e, r, semantic);
+            }
+            const std::string& token = r.value.front();
+            int value = 0;
+            std::from_chars(token.data(), token.data() + token.size(), value);
+            std::any_cast<std::vector<int>&>(e.value).push_back(value);
+        }
+    };
+    if (!bench::produces_right_values(state, [&] {
+            fl::map<origins> m;
+            parse_store(m);
+            return c.check([&](int k) -> const std::vector<int>* {
+                const auto i = m.find(c.names[static_cast<std::size_t>(k)]);
+                return i == m.end() ? nullptr : std::any_cast<std::vector<int>>(&i->second.value);
+            });
+        })) {
+        return;
+    }
+    bench::measure(state, [&] {
+        fl::map<origins> m;
+        parse_store(m);
+        benchmark::DoNotOptimize(m);
+    });
     finish(state);
 }
 
@@ -162,9 +225,7 @@ void getopt_long_parse_store(benchmark::State& state, int n) {
         })) {
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(parse_store());
-    }
+    bench::measure(state, [&] { benchmark::DoNotOptimize(parse_store()); });
     finish(state);
 }
 #endif
@@ -191,10 +252,10 @@ void cli11_parse_store(benchmark::State& state, int n) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         app.parse(c.argc(), c.argv.data());
         benchmark::DoNotOptimize(values.data());
-    }
+    });
     finish(state);
 }
 #endif
@@ -215,10 +276,10 @@ void cxxopts_parse_store(benchmark::State& state, int n) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         cxxopts::ParseResult result = options.parse(c.argc(), c.argv.data());
         benchmark::DoNotOptimize(result);
-    }
+    });
     finish(state);
 }
 #endif
@@ -229,6 +290,9 @@ int main(int argc, char* argv[]) {
     for (const int n : option_counts) {
         const std::string scenario = "S2_N" + std::to_string(n) + "/";
         benchmark::RegisterBenchmark((scenario + "argot").c_str(), argot_parse_store, n);
+        benchmark::RegisterBenchmark((scenario + "floor").c_str(), floor_parse_store<true>, n);
+        benchmark::RegisterBenchmark((scenario + "floor_no_origins").c_str(),
+                                     floor_parse_store<false>, n);
 #if ARGOT_BENCH_HAVE_GETOPT_LONG
         benchmark::RegisterBenchmark((scenario + "getopt_long").c_str(), getopt_long_parse_store,
                                      n);

@@ -1,8 +1,10 @@
 // S4, configuration file: 100,000 "name = value" lines in four sections, each section admitted
 // by one wildcard option. argot's parse_config_file alone and with store + notify, against
-// inih into a std::map and against the floors of plain getline-and-split into a vector and
-// into a std::map. Throughput in MB/s of file text.
+// inih into a std::map, against plain getline-and-split into a vector and into a std::map, and
+// against the interface floor of parse + store + notify (bench/floor.hpp). Throughput in MB/s
+// of file text.
 #include "common.hpp"
+#include "floor.hpp"
 
 #include <quill/argot.hpp>
 
@@ -12,8 +14,10 @@
 
 #include <istream>
 #include <map>
+#include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,10 +108,10 @@ void argot_parse_only(benchmark::State& state) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         po::parsed_options parsed = argot_parse(d.desc);
         benchmark::DoNotOptimize(parsed.options.data());
-    }
+    });
     finish(state);
 }
 
@@ -128,11 +132,11 @@ void argot_parse_store_notify(benchmark::State& state) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         po::variables_map vm;
         run(vm);
         benchmark::DoNotOptimize(vm);
-    }
+    });
     finish(state);
 }
 
@@ -153,10 +157,10 @@ void inih_into_map(benchmark::State& state) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         std::map<std::string, std::string> values;
         benchmark::DoNotOptimize(run(values));
-    }
+    });
     finish(state);
 }
 #endif
@@ -208,11 +212,11 @@ void floor_getline_split(benchmark::State& state) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         std::vector<std::pair<std::string, std::string>> records;
         run(records);
         benchmark::DoNotOptimize(records.data());
-    }
+    });
     finish(state);
 }
 
@@ -229,11 +233,101 @@ void floor_getline_map(benchmark::State& state) {
         })) {
         return;
     }
-    for (auto _ : state) {
+    bench::measure(state, [&] {
         std::map<std::string, std::string> values;
         run(values);
         benchmark::DoNotOptimize(values);
+    });
+    finish(state);
+}
+
+// The interface floor (bench/floor.hpp): the lines read as the getline floor reads them into
+// records, stored into the map of entries and walked once as notify walks it. A section's
+// semantic is chosen at its header; a record finds it again by its key's section, as a
+// wildcard lookup would, among four stems.
+template <bool origins>
+void floor_parse_store_notify(benchmark::State& state) {
+    namespace fl = bench::interface_floor;
+    std::vector<std::string> stems;
+    std::vector<std::shared_ptr<const void>> semantics;
+    for (int s = 0; s < section_count; ++s) {
+        stems.push_back("section" + std::to_string(s) + ".");
+        semantics.push_back(std::make_shared<const int>(s));
     }
+    auto semantic_of = [&](std::string_view key) -> const std::shared_ptr<const void>& {
+        std::size_t s = 0;
+        while (key.compare(0, stems[s].size(), stems[s]) != 0) {
+            ++s;
+        }
+        return semantics[s];
+    };
+    auto parse = [&] {
+        std::vector<fl::record<origins>> records;
+        memory_buffer buffer(file().text);
+        std::istream in(&buffer);
+        std::string line;
+        std::string prefix;
+        std::size_t line_number = 0;
+        const std::shared_ptr<const std::string> source;
+        auto trim = [](std::string_view s) {
+            const std::size_t first = s.find_first_not_of(" \t\r\n");
+            if (first == std::string_view::npos) {
+                return std::string_view();
+            }
+            return s.substr(first, s.find_last_not_of(" \t\r\n") + 1 - first);
+        };
+        while (std::getline(in, line)) {
+            ++line_number;
+            const std::string_view text = trim(std::string_view(line).substr(0, line.find('#')));
+            if (text.empty()) {
+                continue;
+            }
+            if (text.front() == '[' && text.back() == ']') {
+                prefix.assign(text.substr(1, text.size() - 2));
+                prefix += '.';
+                continue;
+            }
+            const std::size_t equals = text.find('=');
+            auto& r = records.emplace_back();
+            r.string_key = prefix;
+            r.string_key += trim(text.substr(0, equals));
+            r.value.emplace_back(trim(text.substr(equals + 1)));
+            fl::set_origin(r, quill::argot::option_origin::config_file, line_number, r.string_key);
+            if constexpr (origins) {
+                r.origin.source = source;
+            }
+        }
+        return records;
+    };
+    auto run = [&](fl::map<origins>& m) {
+        const std::vector<fl::record<origins>> records = parse();
+        for (const auto& r : records) {
+            auto& e = m.try_emplace(r.string_key).first->second;
+            e.value = r.value.front();
+            fl::first_value(e, r, semantic_of(r.string_key));
+        }
+        std::size_t strings = 0;
+        for (const auto& [key, e] : m) {
+            strings += std::any_cast<std::string>(&e.value) != nullptr;
+        }
+        return strings;
+    };
+    if (!bench::produces_right_values(state, [&] {
+            fl::map<origins> m;
+            run(m);
+            std::map<std::string, std::string> got;
+            for (const auto& [name, e] : m) {
+                got.emplace(name, std::any_cast<const std::string&>(e.value));
+            }
+            return check_map(got);
+        })) {
+        return;
+    }
+    bench::measure(state, [&] {
+        fl::map<origins> m;
+        benchmark::DoNotOptimize(run(m));
+        benchmark::DoNotOptimize(m);
+    });
     finish(state);
 }
 
@@ -248,5 +342,7 @@ int main(int argc, char* argv[]) {
     benchmark::RegisterBenchmark("S4_store/inih", inih_into_map);
 #endif
     benchmark::RegisterBenchmark("S4_store/getline_map", floor_getline_map);
+    benchmark::RegisterBenchmark("S4_store/floor", floor_parse_store_notify<true>);
+    benchmark::RegisterBenchmark("S4_store/floor_no_origins", floor_parse_store_notify<false>);
     return bench::run_benchmarks(argc, argv);
 }

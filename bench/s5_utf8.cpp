@@ -94,9 +94,7 @@ void decode(benchmark::State& state, Decode run) {
     if (!bench::produces_right_values(state, [&] { return same(run() == text().wide); })) {
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(run());
-    }
+    bench::measure(state, [&] { benchmark::DoNotOptimize(run()); });
     finish(state);
 }
 
@@ -105,9 +103,7 @@ void encode(benchmark::State& state, Encode run) {
     if (!bench::produces_right_values(state, [&] { return same(run() == text().utf8); })) {
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(run());
-    }
+    bench::measure(state, [&] { benchmark::DoNotOptimize(run()); });
     finish(state);
 }
 
@@ -178,9 +174,7 @@ void iconv_benchmark(benchmark::State& state, const char* to, const char* from, 
             return same(n == static_cast<std::ptrdiff_t>(expected_size) &&
                         std::memcmp(output.data(), expected.data(), expected_size) == 0);
         })) {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(run());
-        }
+        bench::measure(state, [&] { benchmark::DoNotOptimize(run()); });
         finish(state);
     }
     iconv_close(cd);

@@ -2,11 +2,17 @@
 // command_line_parser front end built on it), store and notify.
 #include "s1.hpp"
 
+// bench/compile_cost builds this client twice: with the headers it uses, and, defining
+// ARGOT_BENCH_UMBRELLA, with the one header a client is told to include.
+#ifdef ARGOT_BENCH_UMBRELLA
+#include <quill/argot.hpp>
+#else
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/variables_map.hpp>
+#endif
 
 namespace {
 

@@ -134,6 +134,10 @@ const s1_library& s1_getopt_long();
 const s1_library& s1_cli11();
 const s1_library& s1_cxxopts();
 const s1_library& s1_gflags();
+// The interface floors of S1b (bench/floor.hpp), with the origins of records and entries and
+// without them.
+const s1_library& s1_floor();
+const s1_library& s1_floor_no_origins();
 
 // A client program made of one library's translation unit alone (built with
 // -DARGOT_BENCH_CLIENT_MAIN by bench/compile_cost): parses S1's command line, or its own when
