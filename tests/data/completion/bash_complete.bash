@@ -21,7 +21,12 @@ case $mode in
         BASH_COMPLETION_USER_DIR=$(dirname "$(dirname "$script")")
         export BASH_COMPLETION_USER_DIR
         source /usr/share/bash-completion/bash_completion || exit 2
-        __load_completion "$program" || exit 2
+        # bash-completion 2.12 renamed its loader; the old name stays for a while.
+        if declare -F _comp_load >/dev/null; then
+            _comp_load "$program" || exit 2
+        else
+            __load_completion "$program" || exit 2
+        fi
         ;;
     *)
         exit 2
