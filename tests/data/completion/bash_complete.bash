@@ -62,8 +62,8 @@ COMP_LINE=$line
 COMP_POINT=${#line}
 COMPREPLY=()
 
-spec=$(complete -p "$program" 2>/dev/null) || exit 3
-[[ $spec =~ -F\ ([^ ]+) ]] || exit 3
+registered=$(complete -p "$program" 2>/dev/null) || exit 3
+[[ $registered =~ -F\ ([^ ]+) ]] || exit 3
 function=${BASH_REMATCH[1]}
 previous=
 ((COMP_CWORD > 0)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
