@@ -312,7 +312,7 @@ void write_bash(std::ostream& os, const std::string& program,
        << function << " " << program << "\n";
 }
 
-// zsh_explanation: a help text as the explanation of an _arguments spec, in brackets; none
+// zsh_explanation: a help text as the explanation of an _arguments option, in brackets; none
 // for an empty one.
 std::string zsh_explanation(const std::string& help) {
     if (help.empty()) {
@@ -321,7 +321,7 @@ std::string zsh_explanation(const std::string& help) {
     return "[" + backslashed(help, " !#$&*()+=:;<>?{}|~'\"`^") + "]";
 }
 
-// zsh_message: a placeholder as the message of an _arguments spec, where ":" would end it.
+// zsh_message: a placeholder as the message of an _arguments value, where ":" would end it.
 std::string zsh_message(const std::string& placeholder) {
     std::string message;
     for (const char c : placeholder) {

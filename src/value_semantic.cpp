@@ -326,7 +326,7 @@ std::string number_text(T v) {
 }
 
 // exact_number_text: what std::to_chars writes for `v` in its shortest form, which
-// std::from_chars reads back as exactly `v`; the locale plays no part in either.
+// std::from_chars reads back as exactly `v`, neither of them asking the locale.
 template <class T>
 std::string exact_number_text(T v) {
     if constexpr (std::is_same_v<T, char>) {

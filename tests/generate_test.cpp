@@ -538,6 +538,68 @@ TEST(Markdown, CodeSpansAndTheUsageFenceOutlastTheirBackticks) {
               "| --- |\n| `--o` ``` ``A`` ``` |  |\n");
 }
 
+// ---- groups ------------------------------------------------------------------------------
+
+TEST(Documents, GroupsInTheOrderHelpPrintsThem) {
+    po::options_description inner("Inner");
+    inner.add_options()("deep", "in the inner group");
+    po::options_description outer("Outer");
+    outer.add_options()("middle", "in the outer group");
+    outer.add(inner);
+    po::options_description root("Root");
+    root.add_options()("top", "declared at the top");
+    root.add(outer);
+    root.add_options()("late", "declared after the group");
+
+    po::man_page page;
+    page.name = "n";
+    std::ostringstream man;
+    po::write_man_page(man, page, root);
+    const std::string roff = man.str();
+    EXPECT_EQ(roff.substr(roff.find(".SH OPTIONS")), R"(.SH OPTIONS
+.TP
+\fB\-\-top\fR
+declared at the top
+.TP
+\fB\-\-late\fR
+declared after the group
+.SS "Outer"
+.TP
+\fB\-\-middle\fR
+in the outer group
+.SS "Inner"
+.TP
+\fB\-\-deep\fR
+in the inner group
+)");
+
+    std::ostringstream markdown;
+    po::write_markdown(markdown, "n", root);
+    EXPECT_EQ(markdown.str(), R"(```text
+Usage: n [options]
+```
+
+**Root**
+
+| Option | Description |
+| --- | --- |
+| `--top` | declared at the top |
+| `--late` | declared after the group |
+
+**Outer**
+
+| Option | Description |
+| --- | --- |
+| `--middle` | in the outer group |
+
+**Inner**
+
+| Option | Description |
+| --- | --- |
+| `--deep` | in the inner group |
+)");
+}
+
 // ---- completion scripts --------------------------------------------------------------------
 
 struct small_declarations {

@@ -85,8 +85,8 @@ enum class shell { bash, zsh, fish };
 // value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
 // zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install
 // it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that is
-// empty or holds a character other than letters, digits and "._+-", which could not be
-// named in every shell.
+// empty, begins with "-" or holds a character other than letters, digits and "._+-", which
+// could not be named in every shell.
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
@@ -97,11 +97,12 @@ QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::stri
 // own names; dotted names grouped under "[section]" headers after the names without a
 // section. A defaulted value is written as a comment, "# name = value", unless
 // `include_defaults`. Reading the text back with parse_config_file and store gives the same
-// values. A text is written in double quotes when that is what reads it back (a string with
-// blanks at either end, an empty one, one in quotes); a value that cannot be written so (a
-// type without a text form, a text with "#" or a line break, which the format cannot hold, an
-// option without a long name, a name no option of `desc` declares) is written as a comment
-// that says so.
+// values: every line is read back through the configuration reader and the option's
+// semantic (its parse(), never a notifier) before it is written. A text is written in double
+// quotes when that is what reads it back (a string with blanks at either end, an empty one,
+// one in quotes); a value that cannot be written so (a type without a text form, a text with
+// "#" or a line break, which the format cannot hold, an option without a long name, a name no
+// option of `desc` declares) is written as a comment that says so.
 QUILL_ARGOT_API void write_config_file(std::ostream& os, const variables_map& vm,
                                        const options_description& desc,
                                        bool include_defaults = false);

@@ -21,7 +21,12 @@ case $mode in
         BASH_COMPLETION_USER_DIR=$(dirname "$(dirname "$script")")
         export BASH_COMPLETION_USER_DIR
         source /usr/share/bash-completion/bash_completion || exit 2
-        __load_completion "$program" || exit 2
+        # bash-completion 2.12 renamed its loader; the old name stays for a while.
+        if declare -F _comp_load >/dev/null; then
+            _comp_load "$program" || exit 2
+        else
+            __load_completion "$program" || exit 2
+        fi
         ;;
     *)
         exit 2
@@ -57,8 +62,8 @@ COMP_LINE=$line
 COMP_POINT=${#line}
 COMPREPLY=()
 
-spec=$(complete -p "$program" 2>/dev/null) || exit 3
-[[ $spec =~ -F\ ([^ ]+) ]] || exit 3
+registered=$(complete -p "$program" 2>/dev/null) || exit 3
+[[ $registered =~ -F\ ([^ ]+) ]] || exit 3
 function=${BASH_REMATCH[1]}
 previous=
 ((COMP_CWORD > 0)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
