@@ -2,12 +2,14 @@
 // variables that start with DEMO_, then the configuration file named by --config, and prints
 // the values it ended up with. The command line wins over the environment, which wins over
 // the file; defaults fill in what no source gave. --show-config lists every setting with the
-// source it came from instead.
+// source it came from instead; --completion SHELL and --man print a completion script and a
+// manual page made from the same declarations.
 //
 //     demo --level=3 -v in.txt out.txt
 //     DEMO_NAME=env demo --config demo.cfg
 //     DEMO_LEVEL=4 demo --show-config --config data/demo_show.cfg -v in.txt
 #include <quill/argot.hpp>
+#include <quill/argot/generate.hpp>
 
 #include <any>
 #include <iostream>
@@ -105,7 +107,11 @@ int main(int argc, char* argv[]) {
         ("config,c", po::value<std::string>(&s.config_file),
          "read further settings from this configuration file")
         ("show-config", po::bool_switch(&s.show_config),
-         "list every setting with its value and where it came from, then exit");
+         "list every setting with its value and where it came from, then exit")
+        ("completion", po::value<std::string>()->choices({"bash", "zsh", "fish"})
+                           ->value_name("SHELL"),
+         "print a completion script for SHELL and exit")
+        ("man", "print a manual page and exit");
 
     po::options_description tuning("Tuning");
     tuning.add_options()
@@ -135,6 +141,29 @@ int main(int argc, char* argv[]) {
 
         if (vm.count("help") != 0) {
             std::cout << "Usage: demo [options] [input...]\n" << visible;
+            return 0;
+        }
+        if (vm.count("completion") != 0) {
+            const std::string shell = vm["completion"].as<std::string>();
+            po::write_completion(std::cout,
+                                 shell == "bash"  ? po::shell::bash
+                                 : shell == "zsh" ? po::shell::zsh
+                                                  : po::shell::fish,
+                                 "demo", visible, &positional);
+            return 0;
+        }
+        if (vm.count("man") != 0) {
+            po::man_page page;
+            page.name = "demo";
+            page.date = "December 2026";
+            page.version = std::to_string(QUILL_ARGOT_VERSION_MAJOR) + "." +
+                           std::to_string(QUILL_ARGOT_VERSION_MINOR);
+            page.summary = "read settings from the command line, the environment and a file";
+            page.description =
+                "demo prints the settings it ended up with: the command line "
+                "wins over the environment, which wins over the file.";
+            page.environment_prefix = "DEMO_";
+            po::write_man_page(std::cout, page, visible, &positional);
             return 0;
         }
 
