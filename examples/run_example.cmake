@@ -1,17 +1,21 @@
 # Runs PROGRAM with ARGS (a ;-list) in WORKING_DIRECTORY, with the environment entries ENV
 # (a ;-list of NAME=VALUE), and checks its exit status and its standard output and error against the
-# file EXPECTED.
+# file EXPECTED. A cross-built program runs under EMULATOR (a ;-list). TEXT_MODE_OUTPUT is set for
+# Windows programs, whose standard streams write each "\n" as "\r\n".
 set(env_args)
 foreach(entry ${ENV})
     list(APPEND env_args ${entry})
 endforeach()
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${PROGRAM} ${ARGS}
+    COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${EMULATOR} ${PROGRAM} ${ARGS}
     WORKING_DIRECTORY ${WORKING_DIRECTORY}
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
     ERROR_VARIABLE out)
 file(READ ${EXPECTED} expected)
+if(TEXT_MODE_OUTPUT)
+    string(REPLACE "\r\n" "\n" out "${out}")
+endif()
 if(WILL_FAIL)
     if(rc EQUAL 0)
         message(FATAL_ERROR "expected a failure exit status, got 0\n${out}")

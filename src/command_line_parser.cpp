@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <ios>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -57,17 +57,22 @@ std::string chain_text(const std::vector<std::string>& chain) {
 }
 
 // response_file_arguments: the arguments that the response file `file` holds.
+// Read through C stdio rather than a file stream: libc++'s file buffer takes a read error (such
+// as reading a directory) for the end of the file, where stdio keeps its error indicator.
 std::vector<std::string> response_file_arguments(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    struct closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, closer> in(std::fopen(file.c_str(), "rb"));
     std::string content;
     if (in) {
         char buffer[4096];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+            content.append(buffer, read);
         }
     }
-    // A file read to its end has eofbit set; one that could not be opened or read has not.
-    if (!in.eof() || in.bad()) {
+    if (!in || std::ferror(in.get()) != 0) {
         throw reading_error("can not read response file '" + file + "'");
     }
     try {

@@ -295,6 +295,14 @@ bool global_locale_is_classic() {
     return std::locale() == std::locale::classic();
 }
 
+// libc++ writes a long double through std::to_chars as the double it converts to, out of range
+// and less precise where long double is wider than double.
+#if defined(_LIBCPP_VERSION)
+constexpr bool exact_long_double_to_chars = sizeof(long double) == sizeof(double);
+#else
+constexpr bool exact_long_double_to_chars = true;
+#endif
+
 template <class T>
 std::string number_text(T v) {
     // A char is shown as the character it is, the form in which it reads back; signed and
@@ -304,7 +312,8 @@ std::string number_text(T v) {
     } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
         return number_text(static_cast<int>(v));
     }
-    if (!global_locale_is_classic()) {
+    if (!global_locale_is_classic() ||
+        (std::is_same_v<T, long double> && !exact_long_double_to_chars)) {
         return streamed_text(v);
     }
     char text[64];
@@ -349,10 +358,35 @@ bool read_whole(const std::basic_string<Char>& token, void* value,
     return !is.fail() && is.peek() == std::char_traits<Char>::eof();
 }
 
+#if defined(__cpp_lib_to_chars)
+constexpr bool has_floating_from_chars = true;
+#else
+constexpr bool has_floating_from_chars = false;
+#endif
+
+// read_whole_streamed_number: for standard libraries without std::from_chars for floating types
+// (libc++ before 20). A stream in the classic locale reads the same decimal forms; the forms it
+// takes that from_chars refuses (leading space, '+', hexadecimal) are refused before it reads.
+template <class T>
+bool read_whole_streamed_number(const char* first, const char* last, T& result) {
+    if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
+        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last) {
+        return false;
+    }
+    std::istringstream is(std::string(first, last));
+    is.imbue(std::locale::classic());
+    is >> result;
+    return !is.fail() && is.peek() == std::char_traits<char>::eof();
+}
+
 template <class T>
 bool read_whole_number(const char* first, const char* last, T& result) {
-    const std::from_chars_result read = std::from_chars(first, last, result);
-    return read.ec == std::errc() && read.ptr == last;
+    if constexpr (std::is_floating_point_v<T> && !has_floating_from_chars) {
+        return read_whole_streamed_number(first, last, result);
+    } else {
+        const std::from_chars_result read = std::from_chars(first, last, result);
+        return read.ec == std::errc() && read.ptr == last;
+    }
 }
 
 }  // namespace

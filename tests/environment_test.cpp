@@ -21,7 +21,6 @@
 
 #include <unistd.h>
 
-
 namespace po = quill::argot;
 
 namespace {
@@ -29,8 +28,8 @@ namespace {
 using entry = std::pair<std::string, std::string>;
 using argot_test::described;
 using argot_test::environment_array;
-using argot_test::replaced_environment;
 using argot_test::records;
+using argot_test::replaced_environment;
 using argot_test::single_value_records;
 
 const std::vector<std::string> sample_environment = {
@@ -132,7 +131,9 @@ TEST(ParseEnvironment, StoreRefusesUndeclaredNames) {
     EXPECT_THROW_WHAT(po::store(po::parse_environment(desc, "APP_"), vm), po::unknown_option,
                       "unknown option colour");
 
-    const std::function<std::string(std::string)> only_level = [](std::string name) {
+    // The name by reference: g++ 12 as C++20 and later takes the string moved into a by-value
+    // parameter for uninitialized where the comparison is inlined (-Wmaybe-uninitialized).
+    const std::function<std::string(std::string)> only_level = [](const std::string& name) {
         return name == "APP_LEVEL" ? std::string("level") : std::string();
     };
     po::variables_map chosen;
