@@ -234,10 +234,13 @@ void common_config_file_iterator::fill_record(std::string name, std::string_view
         record.original_tokens.push_back(name);
         record.original_tokens.emplace_back(value);
     }
-    // Field by field, so that the strings keep the storage they have.
+    // Field by field, so that the strings keep the storage they have. The token stays empty:
+    // the record's string_key is the name as written, and a copy of it would cost an
+    // allocation per record for every name longer than a short string holds; errors about the
+    // record carry the name as their token.
     record.origin.kind = option_origin::config_file;
     record.origin.position = m_lines_read;
-    record.origin.token = name;
+    record.origin.token.clear();
     record.origin.source = m_source;
     record.string_key = std::move(name);
 }
