@@ -17,8 +17,20 @@
 namespace argot_fuzz {
 
 // fail: a broken property; libFuzzer records the input that led here as a crash.
+// Control octets but the line end are written as \xNN, so that a NUL does not cut the message.
 [[noreturn]] inline void fail(const std::string& what) {
-    std::fprintf(stderr, "argot fuzz: property broken: %s\n", what.c_str());
+    std::string shown;
+    for (const char c : what) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (octet < 0x20 && c != '\n') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", octet);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    std::fprintf(stderr, "argot fuzz: property broken: %s\n", shown.c_str());
     std::fflush(stderr);
     std::abort();
 }

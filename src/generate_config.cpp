@@ -215,13 +215,33 @@ void dump::add(const stored_entry& entry) {
     }
 
     // A dotted name goes under the header of what comes before its last dot, unless the
-    // reader would not give it back from there.
+    // reader would not give it back from there; then at the top; then before an earlier dot;
+    // then under a header that keeps the dot itself. The reader adds a dot only to a
+    // header that lacks one, so such a header gives back names with empty parts, names that
+    // end in a dot and even an empty name; and a header may hold what a name at the top may
+    // not, such as '='.
+    std::vector<std::string::size_type> dots;  // from the last to the first
+    for (std::string::size_type i = key.size(); i-- > 0;) {
+        if (key[i] == '.') {
+            dots.push_back(i);
+        }
+    }
     std::vector<placement> places;
-    const std::string::size_type dot = key.rfind('.');
-    if (dot != std::string::npos && dot != 0 && dot + 1 != key.size()) {
-        places.push_back({key.substr(0, dot), key.substr(dot + 1)});
+    const auto before = [&key, &places](std::string::size_type dot) {
+        if (dot != 0 && dot + 1 != key.size()) {
+            places.push_back({key.substr(0, dot), key.substr(dot + 1)});
+        }
+    };
+    if (!dots.empty()) {
+        before(dots.front());
     }
     places.push_back({std::string(), key});
+    for (std::size_t i = 1; i < dots.size(); ++i) {
+        before(dots[i]);
+    }
+    for (const std::string::size_type dot : dots) {
+        places.push_back({key.substr(0, dot + 1), key.substr(dot + 1)});
+    }
     std::vector<written_line> written;
     for (const placement& place : places) {
         written.clear();
