@@ -632,17 +632,25 @@ TEST(ConfigFileReading, EveryUndecodableWideFileRaisesReadingError) {
             std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
             out << c.octets;
         }
-        std::wifstream in;
-        in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
-        in.open(file.path());
-        ASSERT_TRUE(in.is_open());
         const auto lines =
             std::count(c.octets.begin(), c.octets.end(), '\n') +
             static_cast<std::ptrdiff_t>(!c.octets.empty() && c.octets.back() != '\n');
         const std::string expected = c.failed_after
                                          ? "reading_error: " + reading_error_text(*c.failed_after)
                                          : std::to_string(lines) + " records";
-        EXPECT_EQ(outcome_of([&] { return po::parse_config_file(in, desc); }), expected);
+        // The form that takes a name reads through a buffer of its own on every platform.
+        const std::string path = file.path().string();
+        EXPECT_EQ(outcome_of([&] { return po::parse_config_file<wchar_t>(path.c_str(), desc); }),
+                  expected);
+        // A std::wifstream tells its reader of a failed conversion only where the file buffer
+        // does (see test_support.hpp).
+        if (argot_test::file_buffer_reports_failures) {
+            std::wifstream in;
+            in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+            in.open(file.path());
+            ASSERT_TRUE(in.is_open());
+            EXPECT_EQ(outcome_of([&] { return po::parse_config_file(in, desc); }), expected);
+        }
     }
 }
 
@@ -652,7 +660,8 @@ TEST(ConfigFileReading, StreamsThatFailRaiseReadingError) {
         EXPECT_THROW_WHAT(po::parse_config_file(stream, desc), po::reading_error,
                           reading_error_text(lines_read));
     };
-    {
+    // libc++ reads a directory as an empty file (see test_support.hpp).
+    if (argot_test::file_buffer_reports_failures) {
         SCOPED_TRACE("a directory read as a file");
         const std::string directory = std::filesystem::temp_directory_path().string();
         std::ifstream narrow(directory);

@@ -40,6 +40,15 @@ extern "C" char** environ;
 
 namespace argot_test {
 
+// libc++'s basic_filebuf takes a failed conversion, and a failed read, for the end of the file:
+// a std::wifstream through a facet then ends without badbit, and one of a directory reads as
+// an empty file; libstdc++'s fails the read.
+#if defined(_LIBCPP_VERSION)
+inline constexpr bool file_buffer_reports_failures = false;
+#else
+inline constexpr bool file_buffer_reports_failures = true;
+#endif
+
 // (name, value) pairs of records that hold one value each.
 using records = std::vector<std::pair<std::string, std::string>>;
 

@@ -456,8 +456,17 @@ TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
         for (std::wstring line; std::getline(in, line);) {
             ++lines;
         }
-        EXPECT_EQ(lines, c.lines_before);
-        EXPECT_TRUE(in.bad());
+        if (argot_test::file_buffer_reports_failures) {
+            EXPECT_EQ(lines, c.lines_before);
+            EXPECT_TRUE(in.bad());
+        } else {
+            // libc++ ends the stream at the bad octet as at the end of the file (see
+            // test_support.hpp): the lines before it and the start of its own are read.
+            EXPECT_GE(lines, c.lines_before);
+            EXPECT_LE(lines, c.lines_before + 1);
+            EXPECT_TRUE(in.eof());
+            EXPECT_FALSE(in.bad());
+        }
     }
 }
 

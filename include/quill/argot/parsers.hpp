@@ -167,8 +167,9 @@ QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<
                                                              bool allow_unregistered = false,
                                                              const std::string& source_name = "");
 
-// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8), with
-// `filename` as the records' source name. A file
+// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8 by the
+// library's facet, through a buffer that fails the read at an undecodable octet or a read
+// error whatever the standard library), with `filename` as the records' source name. A file
 // that cannot be opened raises reading_error("can not read options configuration file '" +
 // filename + "'").
 template <class Char = char>

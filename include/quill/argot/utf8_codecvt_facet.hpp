@@ -23,9 +23,11 @@ namespace quill::argot::detail {
 //   An error also marks the state as failed, and in() with a failed state converts nothing:
 //   partial, with from_next at `from` and to_next at `to`. So a stream reading a file through
 //   the facet fails at the first undecodable octet (libstdc++'s basic_filebuf fails the read
-//   and the stream sets badbit) instead of resuming after it or ending there as if the file
-//   had ended. The state changes only at an error; a failed state stays failed until the
-//   caller starts again with a fresh one (std::mbstate_t{}).
+//   and the stream sets badbit) instead of resuming after it. libc++'s basic_filebuf ends the
+//   input there as if the file had ended; parse_config_file of a file by name reads through a
+//   buffer of its own, which fails the read on every standard library. The state changes only
+//   at an error; a failed state stays failed until the caller starts again with a fresh one
+//   (std::mbstate_t{}).
 // - out(): error for a negative wide value (from_next at it, to_next where its encoding would
 //   start); partial, with the character handed back whole, when its octets do not fit.
 // - length(): octets of at most `max` whole sequences, judged by their lead octets alone.
