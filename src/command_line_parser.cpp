@@ -12,6 +12,14 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace quill::argot {
 
 namespace {
@@ -75,7 +83,12 @@ std::vector<std::string> response_file_arguments(const std::string& file) {
     if (!in || std::ferror(in.get()) != 0) {
         throw reading_error("can not read response file '" + file + "'");
     }
+#if defined(_WIN32)
+    // Paths on Windows hold backslashes, so there a backslash escapes nothing.
+    return split_unix(content, " \t\r\n", "'\"", "");
+#else
     return split_unix(content, " \t\r\n");
+#endif
 }
 
 // expand_into: appends `args` to `out` with their response files expanded; `chain` holds the
@@ -102,6 +115,22 @@ void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, 
 }
 
 }  // namespace
+
+std::vector<std::string> utf8_arguments(int argc, const char* const argv[]) {
+#if defined(_WIN32)
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    // The program name ends at the first blank outside quotes; it knows no backslash rules.
+    const wchar_t* rest = GetCommandLineW();
+    for (bool quoted = false; *rest != L'\0' && (quoted || (*rest != L' ' && *rest != L'\t'));
+         ++rest) {
+        quoted = quoted != (*rest == L'"');
+    }
+    return split_winmain(to_utf8(rest));
+#else
+    return argv_list(argc, argv);
+#endif
+}
 
 std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
     std::vector<std::string> out;

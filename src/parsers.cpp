@@ -25,8 +25,12 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#include <stdlib.h>
+#else
 // The process environment; POSIX leaves its declaration to the program.
 extern "C" char** environ;
+#endif
 
 namespace quill::argot {
 
@@ -50,6 +54,39 @@ struct prefix_name_mapper {
 
     std::string prefix;
 };
+
+#if defined(_WIN32)
+// process_environment: the environment as UTF-8. Windows keeps it in UTF-16; its narrow copy is
+// in the ANSI code page, which loses every character outside it.
+class process_environment {
+public:
+    process_environment() {
+        // A program started through main has no wide copy until a wide call asks for one.
+        if (_wenviron == nullptr) {
+            static_cast<void>(_wgetenv(L"PATH"));
+        }
+        for (wchar_t** entry = _wenviron; entry != nullptr && *entry != nullptr; ++entry) {
+            m_entries.push_back(to_utf8(*entry));
+        }
+        m_pointers.reserve(m_entries.size() + 1);
+        for (const std::string& entry : m_entries) {
+            m_pointers.push_back(entry.c_str());
+        }
+        m_pointers.push_back(nullptr);
+    }
+
+    const char* const* data() const { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_entries;
+    std::vector<const char*> m_pointers;
+};
+#else
+class process_environment {
+public:
+    const char* const* data() const { return environ; }
+};
+#endif
 
 woption woption_from_option(const option& opt) {
     woption result;
@@ -234,7 +271,8 @@ template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(const char* 
 parsed_options parse_environment(const options_description& desc,
                                  const std::function<std::string(std::string)>& name_mapper) {
     parsed_options result(&desc);
-    for (environment_iterator entry(environ), end; entry != end; ++entry) {
+    const process_environment environment;
+    for (environment_iterator entry(environment.data()), end; entry != end; ++entry) {
         std::string option_name;
         try {
             option_name = name_mapper(entry->first);

@@ -461,7 +461,14 @@ void typed_value<T, Char>::count_occurrence(
     DECLARE void typed_value<T, Char>::xparse(std::any&,               \
                                               const std::vector<std::basic_string<Char>>&) const;
 
+#if defined(_WIN32) && !defined(QUILL_ARGOT_STATIC)
+// g++ for Windows leaves the members defined inside the class out of a DLL's explicit
+// instantiation, while its clients would take them from the DLL; so a DLL exports the virtual
+// functions of these types, as for the types above, and its clients compile the rest.
+#define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, char)
+#else
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;
+#endif
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, Char) \
     QUILL_ARGOT_TYPED_VALUE_VIRTUALS(extern template QUILL_ARGOT_API, T, Char)
 QUILL_ARGOT_TYPED_VALUES(QUILL_ARGOT_EXTERN_TYPED_VALUE)
