@@ -138,7 +138,8 @@ std::vector<std::string> expand_response_files(std::vector<std::string> args, ch
     std::vector<std::string> chain;
     bool terminated = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::vector<std::string> one(1, std::move(args[i]));
+        std::vector<std::string> one;
+        one.push_back(std::move(args[i]));
         const std::string written = one.front();
         try {
             expand_into(out, one, prefix, chain, terminated);
