@@ -30,14 +30,13 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
-    X(char)                                                                                 \
-    X(signed char)                                                                          \
-    X(unsigned char)                                                                        \
-    X(short)                                                                                \
-    X(unsigned short)                                                                       \
-    X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
-        X(double) X(long double)
+// Kept as written: clang-format 14 lays this list out anew on every run.
+// clang-format off
+#define QUILL_ARGOT_NUMBER_TYPES(X) \
+    X(char) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) \
+    X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) \
+    X(long double)
+// clang-format on
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
 // very type (bool as "1" / "0", a char as itself), except that signed char and unsigned char
