@@ -1,6 +1,7 @@
 // wide_utf8: prints a shipping label described by a UTF-8 configuration file. The values are
 // wide strings, so "Zoë" is three characters long whatever its bytes; the program writes them
-// out as UTF-8 again. Its command-line arguments are taken as UTF-8 too.
+// out as UTF-8 again. Its command-line arguments are taken as UTF-8 too (on Windows from the
+// wide command line, through utf8_arguments).
 //
 //     wide_utf8 data/label.ini
 //     wide_utf8 data/label.ini --city 東京
@@ -49,7 +50,10 @@ int main(int argc, char* argv[]) {
 
     try {
         po::parsed_options from_command_line =
-            po::command_line_parser(argc, argv).options(all).positional(positional).run();
+            po::command_line_parser(po::utf8_arguments(argc, argv))
+                .options(all)
+                .positional(positional)
+                .run();
         po::variables_map vm;
         // [readme:wide-store]
         po::store(from_command_line, vm, true);  // the arguments are UTF-8

@@ -500,7 +500,7 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
         }
         unknown_option unknown(opt.string_key);
         unknown.set_suggestions(suggest(*m_desc, opt.string_key));
-        raise(std::move(unknown), opt.origin);
+        raise(unknown, opt.origin);
     }
     opt.string_key = found->key(opt.string_key);
 

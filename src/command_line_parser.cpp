@@ -12,6 +12,14 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace quill::argot {
 
 namespace {
@@ -76,7 +84,12 @@ std::vector<std::string> response_file_arguments(const std::string& file) {
         throw reading_error("can not read response file '" + file + "'");
     }
     try {
+#if defined(_WIN32)
+        // Paths on Windows hold backslashes, so there a backslash escapes nothing.
+        return split_unix(content, " \t\r\n", "'\"", "");
+#else
         return split_unix(content, " \t\r\n");
+#endif
     } catch (const error& e) {
         throw error(std::string(e.what()) + " in response file '" + file + "'");
     }
@@ -116,7 +129,8 @@ std::vector<std::string> expanded_arguments(std::vector<std::string> args, char 
     std::vector<std::string> chain;
     bool terminated = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::vector<std::string> one(1, std::move(args[i]));
+        std::vector<std::string> one;
+        one.push_back(std::move(args[i]));
         const std::string written = one.front();
         try {
             expand_into(out, one, prefix, chain, terminated);
@@ -144,6 +158,22 @@ void restore_typed_position(option_origin& origin, const std::vector<std::size_t
 }
 
 }  // namespace
+
+std::vector<std::string> utf8_arguments(int argc, const char* const argv[]) {
+#if defined(_WIN32)
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    // The program name ends at the first blank outside quotes; it knows no backslash rules.
+    const wchar_t* rest = GetCommandLineW();
+    for (bool quoted = false; *rest != L'\0' && (quoted || (*rest != L' ' && *rest != L'\t'));
+         ++rest) {
+        quoted = quoted != (*rest == L'"');
+    }
+    return split_winmain(to_utf8(rest));
+#else
+    return argv_list(argc, argv);
+#endif
+}
 
 std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
     std::vector<std::size_t> from;

@@ -1,4 +1,5 @@
 #include <quill/argot/convert.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include "utf8.hpp"
 
@@ -16,8 +17,8 @@ namespace detail {
 // convert: runs the facet operation `step` (in or out) over `s` in chunks of 32 target
 // characters, appending each chunk to the result. The state lasts across the chunks. A chunk
 // that fails, or that produces nothing (such as a sequence cut off at the end of `s`), raises
-// std::logic_error("character conversion failed"), and so does a decoded source that ends inside a
-// sequence that the facet holds in the state.
+// std::logic_error("character conversion failed"), and so does a source that ends inside a
+// sequence or a pair that the facet holds in the state.
 template <class ToChar, class FromChar, class Step>
 std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step step,
                                   std::size_t max_input_per_call) {
@@ -64,12 +65,10 @@ std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step ste
         }
         result.append(buffer, to_next);
     }
-    // A facet may take the start of a cut sequence into the state and report it as consumed;
-    // a decoded source must not end inside such a sequence.
-    if constexpr (std::is_same_v<ToChar, wchar_t>) {
-        if (!std::mbsinit(&state)) {
-            throw std::logic_error("character conversion failed");
-        }
+    // A facet may take the start of a cut sequence, or the first half of a surrogate pair, into
+    // the state and report it as consumed; a source must not end inside either.
+    if (!std::mbsinit(&state)) {
+        throw std::logic_error("character conversion failed");
     }
     return result;
 }
@@ -184,15 +183,7 @@ std::wstring decode_utf8(const std::string& s) {
     return result;
 }
 
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wide characters are 32 bits wide");
-
-// The bits of a wide character as an unsigned value, which is negative as a wchar_t when its top
-// bit is set.
-std::uint32_t bits_of(wchar_t c) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &c, sizeof bits);
-    return bits;
-}
+constexpr auto bits_of = argot::detail::utf8::wide_bits;
 
 using argot::detail::utf8::continuation_octets_to_encode;
 
@@ -296,12 +287,22 @@ std::string to_8_bit(const std::wstring& s, const wide_codecvt& cvt) {
         s, [&cvt](auto&&... args) { return cvt.out(args...); }, 32);
 }
 
+// The one-pass forms hold a whole value in each wchar_t; UTF-16, with its pairs, goes through
+// the facet, which is the rule that the one-pass forms follow.
 std::wstring from_utf8(const std::string& s) {
-    return decode_utf8(s);
+    if constexpr (argot::detail::utf8::utf16_wide) {
+        return from_8_bit(s, argot::detail::utf8_codecvt_facet(1));
+    } else {
+        return decode_utf8(s);
+    }
 }
 
 std::string to_utf8(const std::wstring& s) {
-    return encode_utf8(s);
+    if constexpr (argot::detail::utf8::utf16_wide) {
+        return to_8_bit(s, argot::detail::utf8_codecvt_facet(1));
+    } else {
+        return encode_utf8(s);
+    }
 }
 
 std::wstring from_local_8_bit(const std::string& s) {

@@ -101,8 +101,12 @@ void check_declarations(const options_description& desc, const std::string& envi
         const std::string variable = detail::environment_variable(environment_prefix, long_name);
         const auto [place, added] = variables.emplace(variable, long_name);
         if (!added && place->second != long_name) {
-            problems.push_back("the options '" + place->second + "' and '" + long_name +
-                               "' both read the environment variable " + variable);
+            problems.emplace_back("the options '")
+                .append(place->second)
+                .append("' and '")
+                .append(long_name)
+                .append("' both read the environment variable ")
+                .append(variable);
         }
     }
     raise_if_any(problems);

@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <ios>
 #include <istream>
+#include <iterator>
 #include <locale>
 #include <map>
 #include <memory>
@@ -22,8 +26,12 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#include <stdlib.h>
+#else
 // The process environment; POSIX leaves its declaration to the program.
 extern "C" char** environ;
+#endif
 
 namespace quill::argot {
 
@@ -50,6 +58,39 @@ private:
     std::string m_prefix;
 };
 
+#if defined(_WIN32)
+// process_environment: the environment as UTF-8. Windows keeps it in UTF-16; its narrow copy is
+// in the ANSI code page, which loses every character outside it.
+class process_environment {
+public:
+    process_environment() {
+        // A program started through main has no wide copy until a wide call asks for one.
+        if (_wenviron == nullptr) {
+            static_cast<void>(_wgetenv(L"PATH"));
+        }
+        for (wchar_t** entry = _wenviron; entry != nullptr && *entry != nullptr; ++entry) {
+            m_entries.push_back(to_utf8(*entry));
+        }
+        m_pointers.reserve(m_entries.size() + 1);
+        for (const std::string& entry : m_entries) {
+            m_pointers.push_back(entry.c_str());
+        }
+        m_pointers.push_back(nullptr);
+    }
+
+    const char* const* data() const { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_entries;
+    std::vector<const char*> m_pointers;
+};
+#else
+class process_environment {
+public:
+    const char* const* data() const { return environ; }
+};
+#endif
+
 woption woption_from_option(const option& opt) {
     woption result;
     result.string_key = opt.string_key;
@@ -66,6 +107,68 @@ woption woption_from_option(const option& opt) {
     }
     return result;
 }
+
+// utf8_file_buffer: the characters of a UTF-8 file, decoded by the library's facet, for the
+// wide form of parse_config_file that takes a name. It stands in for a std::wifstream because
+// libc++'s file buffer takes a failed conversion, and a read error, for the end of the file,
+// which would end the records there without a word. Here both throw from underflow(), after
+// the characters decoded before them, and the reading stream answers with badbit, as with
+// libstdc++. The file is read through stdio, whose error indicator outlasts the read.
+class utf8_file_buffer : public std::wstreambuf {
+public:
+    explicit utf8_file_buffer(const char* filename) : m_file(std::fopen(filename, "rb")) {}
+    utf8_file_buffer(const utf8_file_buffer&) = delete;
+    utf8_file_buffer& operator=(const utf8_file_buffer&) = delete;
+    ~utf8_file_buffer() override {
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+        }
+    }
+
+    bool is_open() const { return m_file != nullptr; }
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            if (m_failed) {
+                throw std::ios_base::failure("configuration file could not be decoded");
+            }
+            const std::size_t read =
+                std::fread(m_octets + m_octet_count, 1, sizeof m_octets - m_octet_count, m_file);
+            if (std::ferror(m_file) != 0) {
+                m_failed = true;
+                continue;
+            }
+            m_octet_count += read;
+            if (m_octet_count == 0) {
+                return traits_type::eof();
+            }
+            const char* octets_next = nullptr;
+            wchar_t* characters_next = nullptr;
+            const std::codecvt_base::result result =
+                m_facet.in(m_state, m_octets, m_octets + m_octet_count, octets_next, m_characters,
+                           m_characters + std::size(m_characters), characters_next);
+            m_octet_count -= static_cast<std::size_t>(octets_next - m_octets);
+            std::memmove(m_octets, octets_next, m_octet_count);
+            // Nothing decoded at the end of the file: a sequence that never completes.
+            m_failed = result == std::codecvt_base::error ||
+                       (read == 0 && characters_next == m_characters);
+            if (characters_next != m_characters) {
+                setg(m_characters, m_characters, characters_next);
+                return traits_type::to_int_type(*gptr());
+            }
+        }
+    }
+
+private:
+    std::FILE* m_file;
+    const detail::utf8_codecvt_facet m_facet{1};
+    std::mbstate_t m_state{};
+    bool m_failed = false;
+    char m_octets[4096];
+    std::size_t m_octet_count = 0;
+    wchar_t m_characters[4096];
+};
 
 // record_reader: the configuration file iterator, with the current record given away.
 template <class Char>
@@ -133,15 +236,24 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
 template <class Char>
 basic_parsed_options<Char> parse_config_file(const char* filename, const options_description& desc,
                                              bool allow_unregistered) {
-    std::basic_ifstream<Char> file(filename);
-    if (!file) {
-        throw reading_error("can not read options configuration file '" + std::string(filename) +
-                            "'");
+    const auto cannot_open = [filename] {
+        return reading_error("can not read options configuration file '" + std::string(filename) +
+                             "'");
+    };
+    if constexpr (std::is_same_v<Char, char>) {
+        std::ifstream file(filename);
+        if (!file) {
+            throw cannot_open();
+        }
+        return parse_config_file(file, desc, allow_unregistered, filename);
+    } else {
+        utf8_file_buffer buffer(filename);
+        if (!buffer.is_open()) {
+            throw cannot_open();
+        }
+        std::wistream file(&buffer);
+        return parse_config_file(file, desc, allow_unregistered, filename);
     }
-    if constexpr (!std::is_same_v<Char, char>) {
-        file.imbue(std::locale(file.getloc(), new detail::utf8_codecvt_facet));
-    }
-    return parse_config_file(file, desc, allow_unregistered, filename);
 }
 
 template QUILL_ARGOT_API parsed_options parse_config_file<char>(std::istream& is,
@@ -162,7 +274,8 @@ template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(const char* 
 parsed_options parse_environment(const options_description& desc,
                                  const std::function<std::string(std::string)>& name_mapper) {
     parsed_options result(&desc);
-    for (environment_iterator entry(environ), end; entry != end; ++entry) {
+    const process_environment environment;
+    for (environment_iterator entry(environment.data()), end; entry != end; ++entry) {
         std::string option_name;
         try {
             option_name = name_mapper(entry->first);

@@ -5,6 +5,7 @@
 #define QUILL_ARGOT_SRC_UTF8_HPP
 
 #include <cstdint>
+#include <type_traits>
 
 namespace quill::argot::detail::utf8 {
 
@@ -49,6 +50,36 @@ constexpr unsigned sequence_length(unsigned char lead_octet) {
 constexpr unsigned continuation_octets_to_encode(std::uint32_t value) {
     return (value >= 0x80) + (value >= 0x800) + (value >= 0x10000) + (value >= 0x200000) +
            (value >= 0x4000000);
+}
+
+// Where wchar_t has 16 bits (Windows), a wide string is UTF-16: a value above 0xFFFF takes a
+// pair of surrogates, a high one (D800..DBFF) and then a low one (DC00..DFFF); a surrogate
+// alone, or a value above 0x10FFFF, is no character. Elsewhere a wchar_t holds a whole value.
+inline constexpr bool utf16_wide = sizeof(wchar_t) == 2;
+
+constexpr bool is_high_surrogate(std::uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+constexpr bool is_low_surrogate(std::uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+constexpr bool is_surrogate(std::uint32_t value) {
+    return value >= 0xD800 && value <= 0xDFFF;
+}
+
+// The value that the surrogate pair `high`, `low` stands for.
+constexpr std::uint32_t surrogate_pair_value(std::uint32_t high, std::uint32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+inline constexpr std::uint32_t largest_utf16_value = 0x10FFFF;
+
+// The bits of a wide character as an unsigned value; a 32-bit wchar_t is signed and negative
+// when its top bit is set.
+constexpr std::uint32_t wide_bits(wchar_t c) {
+    return static_cast<std::make_unsigned_t<wchar_t>>(c);
 }
 
 }  // namespace quill::argot::detail::utf8

@@ -9,11 +9,10 @@
 
 namespace quill::argot::detail {
 
-static_assert(sizeof(wchar_t) == 4, "the UTF-8 facet is written for 32-bit wide characters");
-
 using utf8::continuation_mark;
 using utf8::continuation_value_bits;
 using utf8::lead_octet_marks;
+using utf8::utf16_wide;
 
 namespace {
 
@@ -23,6 +22,22 @@ constexpr unsigned char failure_mark = 0xEE;
 
 void mark_failed(std::mbstate_t& state) {
     std::memset(&state, failure_mark, sizeof state);
+}
+
+// In UTF-16 out() keeps the high half of a pair that ends its input in the first two bytes of
+// the state, so that a stream whose buffer ends between the halves writes the pair whole at its
+// next call. No failure mark has a high surrogate there. A 32-bit wchar_t needs neither
+// function.
+[[maybe_unused]] std::uint32_t pending_high_surrogate(const std::mbstate_t& state) {
+    std::uint16_t unit = 0;
+    std::memcpy(&unit, &state, sizeof unit);
+    return utf8::is_high_surrogate(unit) ? unit : 0;
+}
+
+[[maybe_unused]] void keep_high_surrogate(std::mbstate_t& state, std::uint32_t unit) {
+    state = std::mbstate_t{};
+    const auto half = static_cast<std::uint16_t>(unit);
+    std::memcpy(&state, &half, sizeof half);
 }
 
 bool has_failed(const std::mbstate_t& state) {
@@ -39,21 +54,40 @@ utf8_codecvt_facet::utf8_codecvt_facet(std::size_t no_locale_manage)
 
 utf8_codecvt_facet::~utf8_codecvt_facet() = default;
 
-std::codecvt_base::result utf8_codecvt_facet::do_out(std::mbstate_t&, const wchar_t* from,
+std::codecvt_base::result utf8_codecvt_facet::do_out(std::mbstate_t& state, const wchar_t* from,
                                                      const wchar_t* from_end,
                                                      const wchar_t*& from_next, char* to,
                                                      char* to_end, char*& to_next) const {
     while (from != from_end && to != to_end) {
-        // Negative values lie outside the encoding; writing their low bits would corrupt text.
-        if (*from < 0) {
+        std::uint32_t word = utf8::wide_bits(*from);
+        const wchar_t* next = from + 1;
+        bool completes_pair = false;
+        if constexpr (utf16_wide) {
+            // A pair is one character, whose halves may come in two calls.
+            const std::uint32_t high = pending_high_surrogate(state);
+            if (high != 0 && utf8::is_low_surrogate(word)) {
+                word = utf8::surrogate_pair_value(high, word);
+                completes_pair = true;
+            } else if (high == 0 && utf8::is_high_surrogate(word) && next == from_end) {
+                keep_high_surrogate(state, word);
+                from = next;
+                continue;
+            } else if (high == 0 && utf8::is_high_surrogate(word) &&
+                       utf8::is_low_surrogate(utf8::wide_bits(*next))) {
+                word = utf8::surrogate_pair_value(word, utf8::wide_bits(*next));
+                ++next;
+            } else if (high != 0 || utf8::is_surrogate(word)) {
+                from_next = from;
+                to_next = to;
+                return error;
+            }
+        } else if (word > 0x7FFFFFFF) {
+            // Negative values lie outside the encoding; writing their low bits would corrupt
+            // text.
             from_next = from;
             to_next = to;
             return error;
         }
-        // bugprone-signed-char-misuse takes the signed wchar_t for a signed char; the value is
-        // a character code, known non-negative here.
-        // NOLINTNEXTLINE(bugprone-signed-char-misuse)
-        const auto word = static_cast<std::uint32_t>(*from);
         const unsigned cont_octet_count = utf8::continuation_octets_to_encode(word);
         unsigned shift = continuation_value_bits * cont_octet_count;
         char* const lead = to;
@@ -69,16 +103,25 @@ std::codecvt_base::result utf8_codecvt_facet::do_out(std::mbstate_t&, const wcha
             to_next = lead;
             return partial;
         }
-        ++from;
+        if (completes_pair) {
+            state = std::mbstate_t{};
+        }
+        from = next;
     }
     from_next = from;
     to_next = to;
     return from == from_end ? ok : partial;
 }
 
-std::codecvt_base::result utf8_codecvt_facet::do_unshift(std::mbstate_t&, char* to, char*,
+std::codecvt_base::result utf8_codecvt_facet::do_unshift(std::mbstate_t& state, char* to, char*,
                                                          char*& to_next) const {
     to_next = to;
+    // A high surrogate kept by out() is half a character that never came whole.
+    if constexpr (utf16_wide) {
+        if (pending_high_surrogate(state) != 0) {
+            return error;
+        }
+    }
     return ok;
 }
 
@@ -126,6 +169,26 @@ std::codecvt_base::result utf8_codecvt_facet::do_in(std::mbstate_t& state, const
             to_next = to;
             return partial;
         }
+        if constexpr (utf16_wide) {
+            // UTF-16 has no unit for a surrogate value on its own, nor any for a value above
+            // 0x10FFFF; a value above 0xFFFF takes a pair, written only whole.
+            if (utf8::is_surrogate(word) || word > utf8::largest_utf16_value) {
+                from_next = lead;
+                to_next = to;
+                mark_failed(state);
+                return error;
+            }
+            if (word > 0xFFFF) {
+                if (to_end - to < 2) {
+                    from_next = lead;
+                    to_next = to;
+                    return partial;
+                }
+                word -= 0x10000;
+                *to++ = static_cast<wchar_t>(0xD800 + (word >> 10));
+                word = 0xDC00 + (word & 0x3FF);
+            }
+        }
         *to++ = static_cast<wchar_t>(word);
     }
     from_next = from;
@@ -147,11 +210,14 @@ int utf8_codecvt_facet::do_length(std::mbstate_t&, const char* from, const char*
     std::size_t count = 0;
     while (count < max && position != from_end) {
         const unsigned octet_count = utf8::sequence_length(static_cast<unsigned char>(*position));
-        if (static_cast<std::size_t>(from_end - position) < octet_count) {
+        // In UTF-16 a sequence of four octets stands for a pair.
+        const std::size_t characters = utf16_wide && octet_count == 4 ? 2 : 1;
+        if (static_cast<std::size_t>(from_end - position) < octet_count ||
+            max - count < characters) {
             break;
         }
         position += octet_count;
-        ++count;
+        count += characters;
     }
     return static_cast<int>(position - from);
 }

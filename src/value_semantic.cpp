@@ -202,7 +202,8 @@ int lower(char c) {
 // Lower-cases with the single-byte tolower of the current locale; characters outside the
 // single-byte range stay as they are.
 wchar_t lower(wchar_t c) {
-    if (c < 0 || c > 0xFF) {
+    // Through the unsigned bits: wchar_t is signed on Linux and unsigned on Windows.
+    if (static_cast<std::make_unsigned_t<wchar_t>>(c) > 0xFF) {
         return c;
     }
     return static_cast<wchar_t>(std::tolower(static_cast<int>(c)));

@@ -15,6 +15,16 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
 namespace po = quill::argot;
 
 namespace {
@@ -247,7 +257,9 @@ protected:
 
 TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
     const std::string inner = file("inner", "--level 4\r\n'two words'\n");
-    const std::string outer = file("outer", "-v @" + inner + " \"q\\\"x\"");
+    // Windows has no escape character in response files: its paths hold backslashes.
+    const std::string outer =
+        file("outer", "-v @" + inner + (argot_test::windows ? " 'q\"x'" : " \"q\\\"x\""));
     EXPECT_EQ(po::expand_response_files({"a", "@" + outer, "@", "--", "@" + outer}),
               (args{"a", "-v", "--level", "4", "two words", "q\"x", "@", "--", "@" + outer}));
     EXPECT_EQ(po::expand_response_files({"+" + inner}, '+'), (args{"--level", "4", "two words"}));
@@ -263,6 +275,46 @@ TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
               (std::vector<std::string>{"level[4]", "#0[two words]|two words"}));
     EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner}).options(desc).run()),
               (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
+
+    // A file named with forward slashes is found on every platform, Windows included.
+    EXPECT_EQ(po::expand_response_files({"@" + std::filesystem::path(inner).generic_string()}),
+              (args{"--level", "4", "two words"}));
+}
+
+TEST_F(ResponseFiles, BackslashesAsTheirPlatformReadsThem) {
+    const std::string paths =
+        file("paths", "C:\\dir\\file \"C:\\Program Files\\x\" a\\\\\"b\" 'c\\d'");
+    if (argot_test::windows) {
+        // A backslash is literal, so that a path keeps its separators.
+        EXPECT_EQ(po::expand_response_files({"@" + paths}),
+                  (args{"C:\\dir\\file", "C:\\Program Files\\x", "a\\\\b", "c\\d"}));
+    } else {
+        // A backslash outside single quotes escapes the next character, as in a shell.
+        EXPECT_EQ(po::expand_response_files({"@" + paths}),
+                  (args{"C:dirfile", "C:\\Program Files\\x", "a\\b", "c\\d"}));
+    }
+}
+
+TEST(Utf8Arguments, TheArgumentsAfterTheProgramName) {
+    const char* const argv[] = {"prog", "a", "caf\xC3\xA9", nullptr};
+#if defined(_WIN32)
+    // Windows reads the process's wide command line instead, which the system's own splitter
+    // splits the same way.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    ASSERT_NE(wide, nullptr);
+    args expected;
+    for (int i = 1; i < count; ++i) {
+        expected.push_back(quill::to_utf8(wide[i]));
+    }
+    LocalFree(wide);
+    EXPECT_EQ(po::utf8_arguments(3, argv), expected);
+    EXPECT_EQ(po::utf8_arguments(0, static_cast<const char* const*>(nullptr)), expected);
+#else
+    EXPECT_EQ(po::utf8_arguments(3, argv), (args{"a", "caf\xC3\xA9"}));
+    EXPECT_EQ(po::utf8_arguments(1, argv), args{});
+    EXPECT_EQ(po::utf8_arguments(0, static_cast<const char* const*>(nullptr)), args{});
+#endif
 }
 
 // Records and errors name the argument as typed, the response file for what it held.

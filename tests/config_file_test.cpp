@@ -402,7 +402,8 @@ TEST(ConfigFileByName, ReadsTheFileOrNamesIt) {
 
     argot_test::temporary_file utf8;
     std::ofstream(utf8.path(), std::ios::binary) << "name = gr\xc3\xbc\xc3\x9f\n";
-    const po::wparsed_options wide = po::parse_config_file<wchar_t>(utf8.path().c_str(), desc);
+    const po::wparsed_options wide =
+        po::parse_config_file<wchar_t>(utf8.path().string().c_str(), desc);
     ASSERT_EQ(wide.options.size(), 1u);
     EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"gr\u00fc\u00df"});
 
@@ -616,7 +617,11 @@ TEST(ConfigFileReading, EveryUndecodableWideFileRaisesReadingError) {
         {"cut six-octet sequence at the end of the file", "a=1\na=\xFC\x84\x80", 1},
         {"cut sequence then newline", "a=1\na=\xE2\x82\na=3\n", 1},
         {"valid multi-octet file", "a=\xC3\xA9\na=\xE2\x82\xAC\na=\xF0\x9F\x98\x80\n", {}},
-        {"valid file without final newline", "a=1\na=\xFD\xBF\xBF\xBF\xBF\xBF", {}},
+        // UTF-16 holds no value above 0x10FFFF, so there the largest six-octet value is
+        // undecodable as well.
+        {"largest value without final newline", "a=1\na=\xFD\xBF\xBF\xBF\xBF\xBF",
+         argot_test::utf16_wide ? std::optional<std::size_t>(1) : std::nullopt},
+        {"valid file without final newline", "a=1\na=\xF4\x8F\xBF\xBF", {}},
         {"empty file", "", {}},
         {"valid long file", long_text(20000), {}},
     };
@@ -634,18 +639,41 @@ TEST(ConfigFileReading, EveryUndecodableWideFileRaisesReadingError) {
             std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
             out << c.octets;
         }
-        std::wifstream in;
-        in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
-        in.open(file.path());
-        ASSERT_TRUE(in.is_open());
         const auto lines =
             std::count(c.octets.begin(), c.octets.end(), '\n') +
             static_cast<std::ptrdiff_t>(!c.octets.empty() && c.octets.back() != '\n');
         const std::string expected = c.failed_after
                                          ? "reading_error: " + reading_error_text(*c.failed_after)
                                          : std::to_string(lines) + " records";
-        EXPECT_EQ(outcome_of([&] { return po::parse_config_file(in, desc); }), expected);
+        // The form that takes a name reads through a buffer of its own on every platform.
+        const std::string path = file.path().string();
+        EXPECT_EQ(outcome_of([&] { return po::parse_config_file<wchar_t>(path.c_str(), desc); }),
+                  expected);
+        // A std::wifstream tells its reader of a failed conversion only where the file buffer
+        // does (see test_support.hpp).
+        if (argot_test::file_buffer_reports_failures) {
+            std::wifstream in;
+            in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+            in.open(file.path());
+            ASSERT_TRUE(in.is_open());
+            EXPECT_EQ(outcome_of([&] { return po::parse_config_file(in, desc); }), expected);
+        }
     }
+}
+
+// Files written on Windows end their lines with CR LF; both forms that read a file by name
+// take them as line ends.
+TEST(ConfigFileReading, FilesByNameWithCrLfLineEnds) {
+    argot_test::temporary_file file;
+    std::ofstream(file.path(), std::ios::binary) << "a = 1\r\n[s]\r\nb = caf\xC3\xA9\r\n";
+    const std::string path = file.path().string();
+    const po::options_description desc = described({"a", "s.b"});
+    EXPECT_EQ(argot_test::single_value_records(po::parse_config_file(path.c_str(), desc)),
+              (records{{"a", "1"}, {"s.b", "caf\xC3\xA9"}}));
+    const po::wparsed_options wide = po::parse_config_file<wchar_t>(path.c_str(), desc);
+    ASSERT_EQ(wide.options.size(), 2u);
+    EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(wide.options[1].value, std::vector<std::wstring>{L"caf\u00E9"});
 }
 
 TEST(ConfigFileReading, StreamsThatFailRaiseReadingError) {
@@ -654,7 +682,9 @@ TEST(ConfigFileReading, StreamsThatFailRaiseReadingError) {
         EXPECT_THROW_WHAT(po::parse_config_file(stream, desc), po::reading_error,
                           reading_error_text(lines_read));
     };
-    {
+    // Windows opens no directory as a file, so there is no such stream to read there; libc++
+    // reads one as an empty file (see test_support.hpp).
+    if (!argot_test::windows && argot_test::file_buffer_reports_failures) {
         SCOPED_TRACE("a directory read as a file");
         const std::string directory = std::filesystem::temp_directory_path().string();
         std::ifstream narrow(directory);

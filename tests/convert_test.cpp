@@ -18,7 +18,14 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace {
 
@@ -113,19 +120,27 @@ TEST(Convert, RunsInChunksOfThirtyTwoCharacters) {
 
 // A character of each encoded length with its octets written out.
 struct known_character {
-    wchar_t wide;
+    unsigned long value;
     std::string octets;
+
+    std::wstring wide() const { return argot_test::wide_text(value); }
 };
 
 const std::vector<known_character>& known_characters() {
-    static const std::vector<known_character> characters = {
-        {L'z', "z"},
-        {0xE9, "\xC3\xA9"},
-        {0x20AC, "\xE2\x82\xAC"},
-        {0x1F600, "\xF0\x9F\x98\x80"},
-        {0x200000, "\xF8\x88\x80\x80\x80"},
-        {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
-    };
+    static const std::vector<known_character> characters = [] {
+        std::vector<known_character> known = {
+            {'z', "z"},
+            {0xE9, "\xC3\xA9"},
+            {0x20AC, "\xE2\x82\xAC"},
+            {0x1F600, "\xF0\x9F\x98\x80"},
+        };
+        // UTF-16 holds no value above 0x10FFFF, so the longer sequences have no wide form there.
+        if (!argot_test::utf16_wide) {
+            known.push_back({0x200000, "\xF8\x88\x80\x80\x80"});
+            known.push_back({0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"});
+        }
+        return known;
+    }();
     return characters;
 }
 
@@ -133,9 +148,8 @@ TEST(Convert, MultiOctetCharactersAcrossChunkBorders) {
     // Every offset of every sequence length around the first and second 32-octet borders.
     for (const known_character& c : known_characters()) {
         for (std::size_t prefix = 0; prefix <= 70; ++prefix) {
-            SCOPED_TRACE(std::to_string(static_cast<long>(c.wide)) + " after " +
-                         std::to_string(prefix));
-            const std::wstring wide = std::wstring(prefix, L'a') + c.wide + L"bc" + c.wide;
+            SCOPED_TRACE(std::to_string(c.value) + " after " + std::to_string(prefix));
+            const std::wstring wide = std::wstring(prefix, L'a') + c.wide() + L"bc" + c.wide();
             const std::string octets = std::string(prefix, 'a') + c.octets + "bc" + c.octets;
             EXPECT_EQ(quill::to_utf8(wide), octets);
             EXPECT_EQ(quill::from_utf8(octets), wide);
@@ -149,8 +163,9 @@ TEST(Convert, LongMixedStrings) {
         std::wstring wide;
         std::string octets;
         for (std::size_t i = 0; i < size; ++i) {
-            const known_character& c = known_characters()[(i * 5 + i / 7) % 6];
-            wide.push_back(c.wide);
+            const known_character& c =
+                known_characters()[(i * 5 + i / 7) % known_characters().size()];
+            wide += c.wide();
             octets += c.octets;
         }
         EXPECT_EQ(quill::to_utf8(wide), octets);
@@ -185,12 +200,23 @@ TEST(Convert, InvalidUtf8Fails) {
 }
 
 TEST(Convert, NegativeWideValuesFail) {
-    const std::vector<std::pair<const char*, std::wstring>> cases = {
-        {"alone", wide_of({-1})},
-        {"most negative", wide_of({-0x7FFFFFFF - 1})},
-        {"after a chunk", std::wstring(40, L'x') + wide_of({-0x80})},
-        {"between characters", L"a" + wide_of({-2}) + L"b"},
-    };
+    // A 16-bit wchar_t is unsigned: UTF-16 text fails for a surrogate that is not in a pair.
+    const std::vector<std::pair<const char*, std::wstring>> cases =
+        argot_test::utf16_wide
+            ? std::vector<std::pair<const char*, std::wstring>>{
+                  {"lone high surrogate", wide_of({0xD800})},
+                  {"lone low surrogate", wide_of({0xDFFF})},
+                  {"high surrogate at the end", std::wstring(40, L'x') + wide_of({0xDBFF})},
+                  {"high surrogate before a letter", L"a" + wide_of({0xD800}) + L"b"},
+                  {"low before high", wide_of({0xDC00, 0xD800})},
+                  {"two high surrogates", wide_of({0xD800, 0xD800, 0xDC00})},
+              }
+            : std::vector<std::pair<const char*, std::wstring>>{
+                  {"alone", wide_of({-1})},
+                  {"most negative", wide_of({-0x7FFFFFFF - 1})},
+                  {"after a chunk", std::wstring(40, L'x') + wide_of({-0x80})},
+                  {"between characters", L"a" + wide_of({-2}) + L"b"},
+              };
     for (const auto& [label, wide] : cases) {
         SCOPED_TRACE(label);
         expect_conversion_failure([&wide = wide] { quill::to_utf8(wide); });
@@ -244,8 +270,15 @@ TEST_F(LocalEncoding, ClassicLocaleIsAscii) {
     }
     EXPECT_EQ(quill::from_local_8_bit(narrow), wide);
     EXPECT_EQ(quill::to_local_8_bit(wide), narrow);
-    expect_conversion_failure([] { quill::to_local_8_bit(L"caf\u00E9"); });
-    expect_conversion_failure([] { quill::from_local_8_bit("caf\xC3\xA9"); });
+    if (argot_test::windows) {
+        // Octets 80..FF are U+0080..U+00FF there (see test_support.hpp).
+        EXPECT_EQ(quill::to_local_8_bit(L"caf\u00E9"), "caf\xE9");
+        EXPECT_EQ(quill::from_local_8_bit("caf\xC3\xA9"), L"caf\u00C3\u00A9");
+        expect_conversion_failure([] { quill::to_local_8_bit(L"caf\u20AC"); });
+    } else {
+        expect_conversion_failure([] { quill::to_local_8_bit(L"caf\u00E9"); });
+        expect_conversion_failure([] { quill::from_local_8_bit("caf\xC3\xA9"); });
+    }
 }
 
 TEST_F(LocalEncoding, Utf8Locale) {
@@ -259,7 +292,7 @@ TEST_F(LocalEncoding, Utf8Locale) {
     std::string octets;
     for (std::size_t i = 0; i < 1000; ++i) {
         const known_character& c = known_characters()[(i * 5 + i / 7) % 4];
-        wide.push_back(c.wide);
+        wide += c.wide();
         octets += c.octets;
     }
     EXPECT_EQ(quill::from_local_8_bit(octets), wide);
@@ -282,7 +315,41 @@ TEST_F(LocalEncoding, GlobalLocaleIsReadAtEachCall) {
     EXPECT_EQ(quill::from_utf8("\xC3\xA9"), L"\u00E9");
 }
 
-// The platform's converter between UTF-8 and wchar_t, as an independent reference.
+// The platform's converter between UTF-8 and wchar_t, as an independent reference: iconv, or
+// on Windows, which has no iconv, the system's own UTF-8 code page conversions.
+#if defined(_WIN32)
+bool platform_to_utf8(const std::wstring& wide, std::string& octets) {
+    if (wide.empty()) {
+        octets.clear();
+        return true;
+    }
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size,
+                                           nullptr, 0, nullptr, nullptr);
+    if (length == 0) {
+        return false;
+    }
+    octets.assign(static_cast<std::size_t>(length), '\0');
+    return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, octets.data(),
+                               length, nullptr, nullptr) == length;
+}
+
+bool platform_from_utf8(const std::string& octets, std::wstring& wide) {
+    if (octets.empty()) {
+        wide.clear();
+        return true;
+    }
+    const int size = static_cast<int>(octets.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, octets.data(), size, nullptr, 0);
+    if (length == 0) {
+        return false;
+    }
+    wide.assign(static_cast<std::size_t>(length), L'\0');
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, octets.data(), size, wide.data(),
+                               length) == length;
+}
+#else
 class platform_converter {
 public:
     platform_converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
@@ -315,44 +382,55 @@ private:
     iconv_t m_cd;
 };
 
+bool platform_to_utf8(const std::wstring& wide, std::string& octets) {
+    static const platform_converter encoder("UTF-8", "WCHAR_T");
+    return encoder.valid() && encoder.run(wide.data(), wide.size() * sizeof(wchar_t), octets);
+}
+
+bool platform_from_utf8(const std::string& octets, std::wstring& wide) {
+    static const platform_converter decoder("WCHAR_T", "UTF-8");
+    std::string bytes;
+    if (!decoder.valid() || !decoder.run(octets.data(), octets.size(), bytes)) {
+        return false;
+    }
+    wide.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    return true;
+}
+#endif
+
 // A random code point of Unicode (no surrogates), each encoded length equally likely.
-wchar_t random_unicode(std::mt19937& random) {
+unsigned long random_unicode(std::mt19937& random) {
     static const long bounds[4][2] = {
         {0, 0x7F}, {0x80, 0x7FF}, {0x800, 0xFFFF}, {0x10000, 0x10FFFF}};
     for (;;) {
         const auto& range = bounds[std::uniform_int_distribution<int>(0, 3)(random)];
         const long value = std::uniform_int_distribution<long>(range[0], range[1])(random);
         if (value < 0xD800 || value > 0xDFFF) {
-            return static_cast<wchar_t>(value);
+            return static_cast<unsigned long>(value);
         }
     }
 }
 
 std::wstring random_unicode_string(std::mt19937& random) {
-    std::wstring s(std::uniform_int_distribution<std::size_t>(0, 80)(random), L'\0');
-    for (wchar_t& c : s) {
-        c = random_unicode(random);
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 80)(random);
+    std::wstring s;
+    for (std::size_t i = 0; i < count; ++i) {
+        s += argot_test::wide_text(random_unicode(random));
     }
     return s;
 }
 
 TEST(ConvertAgainstIconv, RandomUnicodeStrings) {
-    const platform_converter decoder("WCHAR_T", "UTF-8");
-    const platform_converter encoder("UTF-8", "WCHAR_T");
-    ASSERT_TRUE(decoder.valid());
-    ASSERT_TRUE(encoder.valid());
     std::mt19937 random(20240611);
     for (int i = 0; i < 3000; ++i) {
         const std::wstring wide = random_unicode_string(random);
         SCOPED_TRACE(i);
         std::string octets;
-        ASSERT_TRUE(encoder.run(wide.data(), wide.size() * sizeof(wchar_t), octets));
+        ASSERT_TRUE(platform_to_utf8(wide, octets));
         EXPECT_EQ(quill::to_utf8(wide), octets);
 
-        std::string decoded_bytes;
-        ASSERT_TRUE(decoder.run(octets.data(), octets.size(), decoded_bytes));
-        const std::wstring reference(reinterpret_cast<const wchar_t*>(decoded_bytes.data()),
-                                     decoded_bytes.size() / sizeof(wchar_t));
+        std::wstring reference;
+        ASSERT_TRUE(platform_from_utf8(octets, reference));
         EXPECT_EQ(quill::from_utf8(octets), reference);
         EXPECT_EQ(reference, wide);
     }
@@ -362,11 +440,19 @@ TEST(ConvertRoundTrip, EveryValueUpToTheLargest) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> bits(0, 31);
     for (int i = 0; i < 2000; ++i) {
-        std::wstring wide(std::uniform_int_distribution<std::size_t>(0, 50)(random), L'\0');
-        for (wchar_t& c : wide) {
-            // Values of every magnitude, from 0 up to 0x7FFFFFFF.
+        const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 50)(random);
+        std::wstring wide;
+        for (std::size_t j = 0; j < count; ++j) {
+            // Values of every magnitude, from 0 up to 0x7FFFFFFF; in UTF-16 folded into the
+            // values it holds, none above 0x10FFFF and no surrogate.
             const long top = (1L << bits(random)) - 1;
-            c = static_cast<wchar_t>(std::uniform_int_distribution<long>(0, top)(random));
+            auto value =
+                static_cast<unsigned long>(std::uniform_int_distribution<long>(0, top)(random));
+            if (argot_test::utf16_wide) {
+                value %= 0x110000;
+                value -= value >= 0xD800 && value <= 0xDFFF ? 0x800 : 0;
+            }
+            wide += argot_test::wide_text(value);
         }
         SCOPED_TRACE(i);
         const std::string octets = quill::to_utf8(wide);
@@ -513,6 +599,9 @@ std::wstring random_wide_string(std::mt19937& random) {
 TEST(ConvertUtf8WholeString, SameOutcomeAsTheChunkedFacetLoop) {
     // from_utf8 and to_utf8 convert in one pass; a facet instance passed to from_8_bit and
     // to_8_bit goes through the chunked loop, which is the reference.
+    if (argot_test::utf16_wide) {
+        GTEST_SKIP() << "with UTF-16 wide strings, from_utf8 and to_utf8 are the chunked loop";
+    }
     const utf8_codecvt_facet facet(1);
     std::mt19937 random(314159);
     octet_string_maker maker(random, facet);

@@ -149,12 +149,12 @@ protected:
     void SetUp() override {
         prefix = "ARGOT_ENV_TEST_" + std::to_string(::getpid()) + "_";
         for (const auto& [name, value] : variables) {
-            ASSERT_EQ(::setenv((prefix + name).c_str(), value, 1), 0);
+            ASSERT_TRUE(argot_test::set_variable(prefix + name, value));
         }
     }
     void TearDown() override {
         for (const auto& [name, value] : variables) {
-            ::unsetenv((prefix + name).c_str());
+            argot_test::unset_variable(prefix + name);
         }
     }
 
@@ -167,13 +167,34 @@ TEST_F(ProcessEnvironment, ReadsTheCurrentEnvironment) {
     const po::options_description desc = described({"level", "search_path", "empty"});
     records got = single_value_records(po::parse_environment(desc, prefix));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (records{{"empty", ""}, {"level", "3"}, {"search_path", "/a=b:/c"}}));
+    // The C runtime of Windows removes a variable set to an empty value.
+    const records empty = argot_test::windows ? records{} : records{{"empty", ""}};
+    records expected = empty;
+    expected.insert(expected.end(), {{"level", "3"}, {"search_path", "/a=b:/c"}});
+    EXPECT_EQ(got, expected);
 
     // Each call sees the environment of its own moment.
-    ::unsetenv((prefix + "LEVEL").c_str());
+    argot_test::unset_variable(prefix + "LEVEL");
     got = single_value_records(po::parse_environment(desc, prefix.c_str()));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (records{{"empty", ""}, {"search_path", "/a=b:/c"}}));
+    expected = empty;
+    expected.push_back({"search_path", "/a=b:/c"});
+    EXPECT_EQ(got, expected);
+}
+
+// Values arrive as UTF-8: on Windows converted from the wide environment, whose narrow copy
+// would hold them in the ANSI code page; elsewhere as the octets they are.
+TEST(ProcessEnvironmentText, NonAsciiValuesArriveAsUtf8) {
+    const std::string name = "ARGOT_ENV_TEXT_" + std::to_string(::getpid());
+    const std::string value = "\xE6\x9D\xB1\xE4\xBA\xAC \xC3\xA9 \xF0\x9F\x98\x80";
+    ASSERT_TRUE(argot_test::set_variable(name, value));
+    const std::function<std::string(std::string)> only_ours = [&name](const std::string& v) {
+        return v == name ? std::string("value") : std::string();
+    };
+    const records got =
+        single_value_records(po::parse_environment(described({"value"}), only_ours));
+    argot_test::unset_variable(name);
+    EXPECT_EQ(got, (records{{"value", value}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -39,13 +40,22 @@ TEST(TagCharacters, ToLocal8BitRefusesTextOfTagCharactersOnly) {
     }
 }
 
+// `count` times the wide text of `value`.
+std::wstring repeated(unsigned long value, std::size_t count) {
+    std::wstring text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += argot_test::wide_text(value);
+    }
+    return text;
+}
+
 TEST(TagCharacters, ToLocal8BitEndsWithAResultOrTheConversionError) {
     const std::vector<std::wstring> texts = {
-        std::wstring(L"\U000E0007\0", 2),
+        argot_test::wide_text(0xE0007) + L'\0',
         L"a\U000E0001",
-        std::wstring(L"\U000E0001\0a\0\U000E0002", 5),
-        std::wstring(33, L'\U000E0001') + L"z",
-        L"abc" + std::wstring(40, L'\U000E0020'),
+        argot_test::wide_text(0xE0001) + L'\0' + L'a' + L'\0' + argot_test::wide_text(0xE0002),
+        repeated(0xE0001, 33) + L"z",
+        L"abc" + repeated(0xE0020, 40),
     };
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(text.size());

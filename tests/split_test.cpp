@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+// The comparison with /bin/sh needs a POSIX shell, which Windows programs do not have.
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#define ARGOT_TEST_HAS_SHELL 1
+#endif
 
 namespace po = quill::argot;
 
@@ -52,6 +56,7 @@ TEST(SplitUnix, GivenCharactersOnly) {
               (std::vector<std::wstring>{L"\u00e9 t\u00e9", L"x"}));
 }
 
+#if defined(ARGOT_TEST_HAS_SHELL)
 // What /bin/sh makes of `line` as the arguments of a command, or nothing when it refuses it.
 bool shell_split(const std::string& line, args& result) {
     // The marker tells a line without arguments from one with an empty argument.
@@ -115,6 +120,7 @@ TEST(SplitUnix, AgreesWithTheShell) {
     }
     EXPECT_GT(compared, 100) << "too few lines that the shell accepts";
 }
+#endif
 
 TEST(SplitWinmain, DocumentedCases) {
     const struct {

@@ -36,9 +36,68 @@
         EXPECT_TRUE(argot_thrown) << "expected " #statement " to throw " #type; \
     } while (false)
 
+#if defined(_WIN32)
+#include <quill/argot/convert.hpp>
+
+#include <stdlib.h>
+#else
 extern "C" char** environ;
+#endif
 
 namespace argot_test {
+
+// A wchar_t is a UTF-16 code unit on Windows and holds a whole value elsewhere; the tests of
+// values that UTF-16 cannot hold, or holds as a pair, expect according to it.
+inline constexpr bool utf16_wide = sizeof(wchar_t) == 2;
+
+#if defined(_WIN32)
+inline constexpr bool windows = true;
+#else
+inline constexpr bool windows = false;
+#endif
+
+// libc++'s basic_filebuf takes a failed conversion, and a failed read, for the end of the file:
+// a std::wifstream through a facet then ends without badbit, and one of a directory reads as
+// an empty file; libstdc++'s fails the read.
+#if defined(_LIBCPP_VERSION)
+inline constexpr bool file_buffer_reports_failures = false;
+#else
+inline constexpr bool file_buffer_reports_failures = true;
+#endif
+
+// The "C" locale of the Windows C runtime takes the octets 80..FF for U+0080..U+00FF, one to
+// one, where that of Linux knows ASCII alone; a character above U+00FF has an octet in neither.
+
+// wide_text: the wide string of one value: one wchar_t, or in UTF-16 a surrogate pair for a
+// value above 0xFFFF.
+inline std::wstring wide_text(unsigned long value) {
+    if (utf16_wide && value > 0xFFFF) {
+        value -= 0x10000;
+        return {static_cast<wchar_t>(0xD800 + (value >> 10)),
+                static_cast<wchar_t>(0xDC00 + (value & 0x3FF))};
+    }
+    return std::wstring(1, static_cast<wchar_t>(value));
+}
+
+// set_variable / unset_variable: the process environment, through the C runtime of the
+// platform (Windows has neither setenv nor unsetenv).
+// Names and values are UTF-8; Windows gets them through its wide environment.
+inline bool set_variable(const std::string& name, const std::string& value) {
+#if defined(_WIN32)
+    return _wputenv_s(quill::from_utf8(name).c_str(), quill::from_utf8(value).c_str()) == 0;
+#else
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+#endif
+}
+
+inline void unset_variable(const std::string& name) {
+#if defined(_WIN32)
+    // An empty value removes the variable on Windows.
+    _wputenv_s(quill::from_utf8(name).c_str(), L"");
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
 
 // (name, value) pairs of records that hold one value each.
 using records = std::vector<std::pair<std::string, std::string>>;
@@ -156,20 +215,48 @@ private:
 };
 
 // Puts an environment array in place of the process environment for the test's duration, so
-// that parse_environment reads exactly the entries the test chose, in their order.
+// that parse_environment reads exactly the entries the test chose, in their order. On Windows
+// that is the wide environment, which parse_environment reads; the entries are UTF-8.
 class replaced_environment {
 public:
+#if defined(_WIN32)
+    explicit replaced_environment(std::vector<std::string> entries) {
+        for (const std::string& entry : entries) {
+            m_entries.push_back(quill::from_utf8(entry));
+        }
+        for (std::wstring& entry : m_entries) {
+            m_pointers.push_back(entry.data());
+        }
+        m_pointers.push_back(nullptr);
+        // The wide copy exists only once a wide call has asked for it.
+        static_cast<void>(_wgetenv(L"PATH"));
+        m_saved = _wenviron;
+        _wenviron = m_pointers.data();
+    }
+    ~replaced_environment() {
+        _wenviron = m_saved;
+    }
+#else
     explicit replaced_environment(std::vector<std::string> entries)
         : m_array(std::move(entries)), m_saved(environ) {
         environ = m_array.data();
     }
-    ~replaced_environment() { environ = m_saved; }
+    ~replaced_environment() {
+        environ = m_saved;
+    }
+#endif
     replaced_environment(const replaced_environment&) = delete;
     replaced_environment& operator=(const replaced_environment&) = delete;
 
 private:
+#if defined(_WIN32)
+    std::vector<std::wstring> m_entries;
+    std::vector<wchar_t*> m_pointers;
+    wchar_t** m_saved = nullptr;
+#else
     environment_array m_array;
     char** m_saved;
+#endif
 };
 
 }  // namespace argot_test

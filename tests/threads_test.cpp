@@ -6,6 +6,8 @@
 // gets the results a single thread gets.
 #include <quill/argot.hpp>
 
+#include "test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -155,7 +157,7 @@ results work(const shared_description& shared, int n) {
 }
 
 TEST(SharedDescription, ParseStoreLookUpAndPrintFromEightThreads) {
-    ASSERT_EQ(setenv("ARGOT_THREADS_TEST_OPTION5", "5", 1), 0);
+    ASSERT_TRUE(argot_test::set_variable("ARGOT_THREADS_TEST_OPTION5", "5"));
     const shared_description shared;
     std::vector<results> expected;
     expected.reserve(thread_count);
@@ -182,7 +184,7 @@ TEST(SharedDescription, ParseStoreLookUpAndPrintFromEightThreads) {
     for (int i = 0; i < thread_count; ++i) {
         EXPECT_EQ(mismatches[i], 0) << "thread " << i;
     }
-    unsetenv("ARGOT_THREADS_TEST_OPTION5");
+    argot_test::unset_variable("ARGOT_THREADS_TEST_OPTION5");
 }
 
 }  // namespace

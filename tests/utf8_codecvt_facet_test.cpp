@@ -115,19 +115,13 @@ TEST(Utf8Facet, Decoding) {
     const auto ok = std::codecvt_base::ok;
     const auto partial = std::codecvt_base::partial;
     const auto error = std::codecvt_base::error;
-    const std::vector<decode_case> cases = {
+    std::vector<decode_case> cases = {
         {"empty", "", 4, ok, L"", 0},
         {"ascii", "\x41", 4, ok, L"\x41", 1},
         {"two octets", "\xC3\xA9", 4, ok, L"\u00E9", 2},
         {"three octets", "\xE2\x82\xAC", 4, ok, L"\u20AC", 3},
-        {"four octets", "\xF0\x9F\x98\x80", 4, ok, std::wstring(1, 0x1F600), 4},
-        {"five octets", "\xF8\x88\x80\x80\x80", 4, ok, std::wstring(1, 0x200000), 5},
-        {"six octets", "\xFC\x84\x80\x80\x80\x80", 4, ok, std::wstring(1, 0x4000000), 6},
-        {"largest", "\xFD\xBF\xBF\xBF\xBF\xBF", 4, ok, std::wstring(1, 0x7FFFFFFF), 6},
+        {"four octets", "\xF0\x9F\x98\x80", 4, ok, argot_test::wide_text(0x1F600), 4},
         {"overlong zero", std::string("\xC0\x80", 2), 4, ok, std::wstring(1, 0), 2},
-        {"surrogate", "\xED\xA0\x80", 4, ok, std::wstring(1, 0xD800), 3},
-        {"above unicode", "\xF4\x90\x80\x80", 4, ok, std::wstring(1, 0x110000), 4},
-        {"lead F5", "\xF5\x80\x80\x80", 4, ok, std::wstring(1, 0x140000), 4},
         {"mixed", "a\xC3\xA9\xE2\x82\xAC", 4, ok, L"a\u00E9\u20AC", 6},
         {"lead 80", "\x80", 4, error, L"", 0},
         {"lead BF", "\xBF", 4, error, L"", 0},
@@ -145,6 +139,39 @@ TEST(Utf8Facet, Decoding) {
         {"output full after multi-octet", "\xC3\xA9\x41", 1, partial, L"\u00E9", 2},
         {"no room", "a", 0, partial, L"", 0},
     };
+    if (argot_test::utf16_wide) {
+        // UTF-16 holds a value above 0xFFFF as a pair, written only whole, and has no unit for
+        // a surrogate value alone or for a value above 0x10FFFF.
+        cases.insert(
+            cases.end(),
+            {
+                {"five octets", "\xF8\x88\x80\x80\x80", 4, error, L"", 0},
+                {"six octets", "\xFC\x84\x80\x80\x80\x80", 4, error, L"", 0},
+                {"largest", "\xFD\xBF\xBF\xBF\xBF\xBF", 4, error, L"", 0},
+                {"surrogate", "\xED\xA0\x80", 4, error, L"", 0},
+                {"low surrogate after a character", "a\xED\xB0\x80", 4, error, L"a", 1},
+                {"above unicode", "\xF4\x90\x80\x80", 4, error, L"", 0},
+                {"lead F5", "\xF5\x80\x80\x80", 4, error, L"", 0},
+                {"largest of unicode", "\xF4\x8F\xBF\xBF", 4, ok, L"\xDBFF\xDFFF", 4},
+                {"pair without room for its second half", "\xF0\x9F\x98\x80", 1, partial, L"", 0},
+                {"pair after a character without room", "a\xF0\x9F\x98\x80", 2, partial, L"a", 1},
+            });
+    } else {
+        cases.insert(cases.end(), {
+                                      {"five octets", "\xF8\x88\x80\x80\x80", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0x200000)), 5},
+                                      {"six octets", "\xFC\x84\x80\x80\x80\x80", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0x4000000)), 6},
+                                      {"largest", "\xFD\xBF\xBF\xBF\xBF\xBF", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0x7FFFFFFF)), 6},
+                                      {"surrogate", "\xED\xA0\x80", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0xD800)), 3},
+                                      {"above unicode", "\xF4\x90\x80\x80", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0x110000)), 4},
+                                      {"lead F5", "\xF5\x80\x80\x80", 4, ok,
+                                       std::wstring(1, static_cast<wchar_t>(0x140000)), 4},
+                                  });
+    }
     const utf8_codecvt_facet facet(1);
     for (const decode_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -184,7 +211,7 @@ TEST(Utf8Facet, Encoding) {
         }
         return s;
     };
-    const std::vector<encode_case> cases = {
+    std::vector<encode_case> cases = {
         {"empty", L"", 8, ok, "", 0},
         {"zero", wide({0}), 8, ok, std::string(1, '\0'), 1},
         {"ascii", L"A", 8, ok, "A", 1},
@@ -194,27 +221,56 @@ TEST(Utf8Facet, Encoding) {
         {"largest two octets", wide({0x7FF}), 8, ok, "\xDF\xBF", 1},
         {"smallest three octets", wide({0x800}), 8, ok, "\xE0\xA0\x80", 1},
         {"euro", L"\u20AC", 8, ok, "\xE2\x82\xAC", 1},
-        {"surrogate", wide({0xD800}), 8, ok, "\xED\xA0\x80", 1},
         {"largest three octets", wide({0xFFFF}), 8, ok, "\xEF\xBF\xBF", 1},
-        {"smallest four octets", wide({0x10000}), 8, ok, "\xF0\x90\x80\x80", 1},
-        {"emoji", wide({0x1F600}), 8, ok, "\xF0\x9F\x98\x80", 1},
-        {"above unicode", wide({0x110000}), 8, ok, "\xF4\x90\x80\x80", 1},
-        {"largest four octets", wide({0x1FFFFF}), 8, ok, "\xF7\xBF\xBF\xBF", 1},
-        {"smallest five octets", wide({0x200000}), 8, ok, "\xF8\x88\x80\x80\x80", 1},
-        {"largest five octets", wide({0x3FFFFFF}), 8, ok, "\xFB\xBF\xBF\xBF\xBF", 1},
-        {"smallest six octets", wide({0x4000000}), 8, ok, "\xFC\x84\x80\x80\x80\x80", 1},
-        {"largest", wide({0x7FFFFFFF}), 8, ok, "\xFD\xBF\xBF\xBF\xBF\xBF", 1},
         {"mixed", L"a\u00E9\u20AC", 8, ok, "a\xC3\xA9\xE2\x82\xAC", 3},
         {"character does not fit", L"\u20AC", 2, partial, "", 0},
         {"second character does not fit", L"a\u20AC", 3, partial, "a", 1},
-        {"six octets in five", wide({0x7FFFFFFF}), 5, partial, "", 0},
         {"output full", L"abc", 2, partial, "ab", 2},
         {"exact fit", L"\u20AC", 3, ok, "\xE2\x82\xAC", 1},
         {"no room", L"a", 0, partial, "", 0},
-        {"minus one", wide({-1}), 8, error, "", 0},
-        {"most negative", wide({-0x7FFFFFFF - 1}), 8, error, "", 0},
-        {"negative after characters", wide({'a', 0xE9, -0x80}), 8, error, "a\xC3\xA9", 2},
     };
+    const std::size_t emoji_units = argot_test::wide_text(0x1F600).size();
+    cases.insert(cases.end(), {
+                                  {"smallest four octets", argot_test::wide_text(0x10000), 8, ok,
+                                   "\xF0\x90\x80\x80", emoji_units},
+                                  {"emoji", argot_test::wide_text(0x1F600), 8, ok,
+                                   "\xF0\x9F\x98\x80", emoji_units},
+                              });
+    if (argot_test::utf16_wide) {
+        // A 16-bit wchar_t is unsigned; UTF-16 fails for a surrogate outside a pair, and a
+        // pair's high half at the end of the input waits for the rest.
+        cases.insert(
+            cases.end(),
+            {
+                {"largest of unicode", wide({0xDBFF, 0xDFFF}), 8, ok, "\xF4\x8F\xBF\xBF", 2},
+                {"pair does not fit", wide({0xD83D, 0xDE00}), 3, partial, "", 0},
+                {"pair after a character does not fit", wide({'a', 0xD83D, 0xDE00}), 4, partial,
+                 "a", 1},
+                {"high surrogate at the end, kept", wide({0xD800}), 8, ok, "", 1},
+                {"high surrogate at the end after characters, kept", wide({'a', 0xD800}), 8, ok,
+                 "a", 2},
+                {"lone low surrogate", wide({0xDC00}), 8, error, "", 0},
+                {"high surrogate before a letter", wide({0xD800, 'a'}), 8, error, "", 0},
+                {"two high surrogates", wide({'a', 0xD800, 0xDBFF, 0xDC00}), 8, error, "a", 1},
+                {"low before high", wide({0xDFFF, 0xD800}), 8, error, "", 0},
+            });
+    } else {
+        cases.insert(
+            cases.end(),
+            {
+                {"surrogate", wide({0xD800}), 8, ok, "\xED\xA0\x80", 1},
+                {"above unicode", wide({0x110000}), 8, ok, "\xF4\x90\x80\x80", 1},
+                {"largest four octets", wide({0x1FFFFF}), 8, ok, "\xF7\xBF\xBF\xBF", 1},
+                {"smallest five octets", wide({0x200000}), 8, ok, "\xF8\x88\x80\x80\x80", 1},
+                {"largest five octets", wide({0x3FFFFFF}), 8, ok, "\xFB\xBF\xBF\xBF\xBF", 1},
+                {"smallest six octets", wide({0x4000000}), 8, ok, "\xFC\x84\x80\x80\x80\x80", 1},
+                {"largest", wide({0x7FFFFFFF}), 8, ok, "\xFD\xBF\xBF\xBF\xBF\xBF", 1},
+                {"six octets in five", wide({0x7FFFFFFF}), 5, partial, "", 0},
+                {"minus one", wide({-1}), 8, error, "", 0},
+                {"most negative", wide({-0x7FFFFFFF - 1}), 8, error, "", 0},
+                {"negative after characters", wide({'a', 0xE9, -0x80}), 8, error, "a\xC3\xA9", 2},
+            });
+    }
     const utf8_codecvt_facet facet(1);
     for (const encode_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -236,6 +292,61 @@ TEST(Utf8Facet, Encoding) {
 bool is_fresh(const std::mbstate_t& state) {
     const std::mbstate_t fresh{};
     return std::memcmp(&state, &fresh, sizeof state) == 0;
+}
+
+// In UTF-16 a stream's buffer may end between the halves of a pair: out() keeps the high half
+// for the next call, which must begin with the low half.
+TEST(Utf8Facet, PairSplitBetweenTwoCallsOfOut) {
+    if (!argot_test::utf16_wide) {
+        GTEST_SKIP() << "a 32-bit wchar_t holds every value whole";
+    }
+    const utf8_codecvt_facet facet(1);
+    const std::wstring first = {L'a', static_cast<wchar_t>(0xD83D)};
+    const std::wstring second = {static_cast<wchar_t>(0xDE00), L'b'};
+    char buffer[16];
+    const wchar_t* from_next = nullptr;
+    char* to_next = nullptr;
+
+    std::mbstate_t state{};
+    ASSERT_EQ(facet.out(state, first.data(), first.data() + first.size(), from_next, buffer,
+                        buffer + sizeof buffer, to_next),
+              std::codecvt_base::ok);
+    EXPECT_EQ(from_next, first.data() + first.size());
+    EXPECT_EQ(std::string(buffer, to_next), "a");
+    EXPECT_FALSE(is_fresh(state));
+    char* unshift_next = nullptr;
+    std::mbstate_t kept = state;
+    EXPECT_EQ(facet.unshift(kept, buffer, buffer + sizeof buffer, unshift_next),
+              std::codecvt_base::error);
+
+    // The low half does not fit: nothing is written and the high half stays kept.
+    ASSERT_EQ(facet.out(state, second.data(), second.data() + second.size(), from_next, buffer,
+                        buffer + 3, to_next),
+              std::codecvt_base::partial);
+    EXPECT_EQ(from_next, second.data());
+    EXPECT_EQ(to_next, buffer);
+    ASSERT_EQ(facet.out(state, second.data(), second.data() + second.size(), from_next, buffer,
+                        buffer + sizeof buffer, to_next),
+              std::codecvt_base::ok);
+    EXPECT_EQ(std::string(buffer, to_next),
+              "\xF0\x9F\x98\x80"
+              "b");
+    EXPECT_TRUE(is_fresh(state));
+    EXPECT_EQ(facet.unshift(state, buffer, buffer + sizeof buffer, unshift_next),
+              std::codecvt_base::ok);
+
+    // Anything but a low half after a kept high half is an error, at the first unit.
+    for (const std::wstring& next : {std::wstring(L"b"), std::wstring(1, wchar_t(0xD800))}) {
+        std::mbstate_t with_high{};
+        ASSERT_EQ(facet.out(with_high, first.data(), first.data() + first.size(), from_next, buffer,
+                            buffer + sizeof buffer, to_next),
+                  std::codecvt_base::ok);
+        EXPECT_EQ(facet.out(with_high, next.data(), next.data() + next.size(), from_next, buffer,
+                            buffer + sizeof buffer, to_next),
+                  std::codecvt_base::error);
+        EXPECT_EQ(from_next, next.data());
+        EXPECT_EQ(to_next, buffer);
+    }
 }
 
 TEST(Utf8Facet, TheStateRemembersOnlyAFailure) {
@@ -346,7 +457,7 @@ std::vector<std::wstring> sample_lines() {
         std::wstring line = L"line " + std::to_wstring(i) + L": ";
         for (int j = 0; j <= i % 7; ++j) {
             line += L"\u00E9t\u00E9 \u20AC";
-            line.push_back(static_cast<wchar_t>(0x1F600 + j));
+            line += argot_test::wide_text(0x1F600 + static_cast<unsigned long>(j));
         }
         lines.push_back(line);
     }
@@ -403,7 +514,16 @@ TEST(Utf8FacetInLocale, WideFileStreamWritesUtf8) {
     std::ifstream in(file.path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), utf8_of(lines));
+    std::string expected = utf8_of(lines);
+    if (argot_test::windows) {
+        // A Windows file stream in text mode writes each line end as CR LF.
+        std::string with_cr;
+        for (const char c : expected) {
+            with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        expected = with_cr;
+    }
+    EXPECT_EQ(text.str(), expected);
 }
 
 TEST(Utf8FacetInLocale, InvalidOctetInFileStopsTheStream) {
@@ -456,8 +576,17 @@ TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
         for (std::wstring line; std::getline(in, line);) {
             ++lines;
         }
-        EXPECT_EQ(lines, c.lines_before);
-        EXPECT_TRUE(in.bad());
+        if (argot_test::file_buffer_reports_failures) {
+            EXPECT_EQ(lines, c.lines_before);
+            EXPECT_TRUE(in.bad());
+        } else {
+            // libc++ ends the stream at the bad octet as at the end of the file (see
+            // test_support.hpp): the lines before it and the start of its own are read.
+            EXPECT_GE(lines, c.lines_before);
+            EXPECT_LE(lines, c.lines_before + 1);
+            EXPECT_TRUE(in.eof());
+            EXPECT_FALSE(in.bad());
+        }
     }
 }
 

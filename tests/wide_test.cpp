@@ -152,7 +152,7 @@ TEST_F(WideLocale, WideValueReceivesUtf8TokensDecoded) {
 
     po::variables_map vm;
     po::store(parsed, vm, true);
-    const std::wstring expected = L"caf\u00E9 " + std::wstring(1, 0x1F600);
+    const std::wstring expected = L"caf\u00E9 " + argot_test::wide_text(0x1F600);
     EXPECT_EQ(vm["name"].as<std::wstring>(), expected);
     po::notify(vm);
     EXPECT_EQ(target, expected);
@@ -165,7 +165,13 @@ TEST_F(WideLocale, WideValueReceivesLocalTokensDecoded) {
     parsed.options.push_back(record("name", {"\xC3\xA9"}));
 
     po::variables_map in_c;
-    expect_conversion_failure([&] { po::store(parsed, in_c, false); });
+    if (argot_test::windows) {
+        // Every octet is a character in the C locale there (see test_support.hpp).
+        po::store(parsed, in_c, false);
+        EXPECT_EQ(in_c["name"].as<std::wstring>(), L"\u00C3\u00A9");
+    } else {
+        expect_conversion_failure([&] { po::store(parsed, in_c, false); });
+    }
 
     if (!use_utf8_locale()) {
         GTEST_SKIP() << "no C.UTF-8 locale";
@@ -284,8 +290,10 @@ TEST_F(WideLocale, StoringWideBundleIsStoringItsUtf8Form) {
 TEST_F(WideLocale, InvalidOptionValueFromWideString) {
     EXPECT_STREQ(po::invalid_option_value(std::wstring(L"abc")).what(),
                  "invalid option value 'abc'");
-    EXPECT_STREQ(po::invalid_option_value(std::wstring(L"\u00E9")).what(),
-                 "invalid option value '<unrepresentable unicode string>'");
+    // U+00E9 has an octet in the C locale of Windows, U+20AC in none (see test_support.hpp).
+    EXPECT_STREQ(
+        po::invalid_option_value(std::wstring(argot_test::windows ? L"\u20AC" : L"\u00E9")).what(),
+        "invalid option value '<unrepresentable unicode string>'");
     const po::invalid_option_value negative(std::wstring(1, static_cast<wchar_t>(-5)));
     EXPECT_STREQ(negative.what(), "invalid option value '<unrepresentable unicode string>'");
     const po::validation_error& as_base = po::invalid_option_value(std::wstring(L"x"));
@@ -309,7 +317,13 @@ TEST_F(WideLocale, NarrowValueReceivesUtf8InTheLocalEncoding) {
     EXPECT_EQ(unchanged["name"].as<std::string>(), "\xC3\xA9");
 
     po::variables_map in_c;
-    expect_conversion_failure([&] { po::store(parsed, in_c, true); });
+    if (argot_test::windows) {
+        // U+00E9 is the octet E9 in the C locale there (see test_support.hpp).
+        po::store(parsed, in_c, true);
+        EXPECT_EQ(in_c["name"].as<std::string>(), "\xE9");
+    } else {
+        expect_conversion_failure([&] { po::store(parsed, in_c, true); });
+    }
 
     if (!use_utf8_locale()) {
         GTEST_SKIP() << "no C.UTF-8 locale";

@@ -6,6 +6,8 @@
 
 #include <quill/argot/errors.hpp>
 #include <quill/argot/export.hpp>
+// Before check_declarations below, which positional_options_description befriends.
+#include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
 
 #include <cstddef>

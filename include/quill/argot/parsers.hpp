@@ -104,6 +104,19 @@ inline wparsed_options parse_command_line(int argc, wchar_t** argv, const option
                               std::move(extra_parser));
 }
 
+// utf8_arguments: the arguments of the running process after its name, as UTF-8, for
+// command_line_parser(args) and store(parsed, vm, true), so that a program with a plain main
+// receives every character. On Windows the narrow argv of main holds the ANSI code page, which
+// loses every character outside it: there the arguments come from the process's wide command
+// line (GetCommandLineW), split by the rules of split_winmain, and argc and argv are not read
+// (a command line that is no UTF-16 raises std::logic_error("character conversion failed")).
+// Elsewhere they are argv[1] to argv[argc - 1] as they are, UTF-8 where the system's locale is.
+QUILL_ARGOT_API std::vector<std::string> utf8_arguments(int argc, const char* const argv[]);
+// The non-const argv of main.
+inline std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    return utf8_arguments(argc, const_cast<const char* const*>(argv));
+}
+
 // collect_unrecognized_mode: whether collect_unrecognized hands on positional arguments too.
 enum collect_unrecognized_mode { include_positional, exclude_positional };
 
@@ -115,7 +128,8 @@ QUILL_ARGOT_API std::vector<std::basic_string<Char>> collect_unrecognized(
     const std::vector<basic_option<Char>>& records, collect_unrecognized_mode mode);
 
 // expand_response_files: `args` with every argument `prefix`FILE replaced by the arguments
-// read from FILE, split by split_unix (line ends count as blanks), recursively up to 10 files
+// read from FILE, split by split_unix (line ends count as blanks; on Windows a backslash is
+// no escape character, so that paths keep theirs), recursively up to 10 files
 // deep. Arguments after "--" are never expanded, and a lone `prefix` stays an argument. A file
 // that cannot be read raises reading_error("can not read response file 'FILE'"); deeper
 // nesting, or a file that includes itself, raises error naming the chain of files.
@@ -167,8 +181,9 @@ QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<
                                                              bool allow_unregistered = false,
                                                              const std::string& source_name = "");
 
-// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8), with
-// `filename` as the records' source name. A file
+// parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8 by the
+// library's facet, through a buffer that fails the read at an undecodable octet or a read
+// error whatever the standard library), with `filename` as the records' source name. A file
 // that cannot be opened raises reading_error("can not read options configuration file '" +
 // filename + "'").
 template <class Char = char>

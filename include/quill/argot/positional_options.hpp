@@ -15,8 +15,8 @@ class positional_options_description;
 namespace detail {
 struct positional_access;
 }  // namespace detail
-QUILL_ARGOT_API void check_declarations(const options_description& desc,
-                                        const positional_options_description* positional);
+void check_declarations(const options_description& desc,
+                        const positional_options_description* positional);
 
 // positional_options_description: counted names take positions in the order they were added;
 // one name added with -1 takes every position after them.
@@ -45,6 +45,11 @@ private:
     std::vector<std::string> m_names;
     std::string m_trailing;
 };
+
+// Exported after the friend declaration: g++ for Windows drops dllimport from a function that a
+// friend declaration names again after it.
+QUILL_ARGOT_API void check_declarations(const options_description& desc,
+                                        const positional_options_description* positional);
 
 }  // namespace quill::argot
 

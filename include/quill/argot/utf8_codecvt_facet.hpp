@@ -15,22 +15,33 @@
 
 namespace quill::argot::detail {
 
-// utf8_codecvt_facet: UTF-8 conversion that keeps no sequence in the state. Overlong forms,
-// surrogate values and values above 0x10FFFF are encoded and decoded like any other value.
+// utf8_codecvt_facet: UTF-8 conversion that keeps no octets in the state. Where wchar_t has 32
+// bits (Linux), overlong forms, surrogate values and values above 0x10FFFF are encoded and
+// decoded like any other value. Where it has 16 bits (Windows), wide text is UTF-16: out()
+// encodes a surrogate pair as one four-octet sequence and in() decodes a value above 0xFFFF
+// into a pair; a surrogate outside a pair in wide input, and a decoded surrogate value or value
+// above 0x10FFFF, are errors.
 // - in(): error on an invalid lead octet (80..BF, FE, FF; from_next at it) or an invalid
 //   continuation octet (from_next at that octet); partial, with from_next at the lead octet,
-//   for a sequence cut off at the end of the input; partial when the output is full.
+//   for a sequence cut off at the end of the input; partial when the output is full (in
+//   UTF-16 also when a pair finds one place left, with from_next at its lead octet).
 //   An error also marks the state as failed, and in() with a failed state converts nothing:
 //   partial, with from_next at `from` and to_next at `to`. So a stream reading a file through
 //   the facet fails at the first undecodable octet (libstdc++'s basic_filebuf fails the read
-//   and the stream sets badbit) instead of resuming after it or ending there as if the file
-//   had ended. The state changes only at an error; a failed state stays failed until the
-//   caller starts again with a fresh one (std::mbstate_t{}).
-// - out(): error for a negative wide value (from_next at it, to_next where its encoding would
-//   start); partial, with the character handed back whole, when its octets do not fit.
-// - length(): octets of at most `max` whole sequences, judged by their lead octets alone.
-// - encoding() 0, always_noconv() false, max_length() 6; only in() reads or writes the state,
-//   and only for the failure mark.
+//   and the stream sets badbit) instead of resuming after it. libc++'s basic_filebuf ends the
+//   input there as if the file had ended; parse_config_file of a file by name reads through a
+//   buffer of its own, which fails the read on every standard library. The state changes only
+//   at an error; a failed state stays failed until the caller starts again with a fresh one
+//   (std::mbstate_t{}).
+// - out(): error for a negative wide value, or in UTF-16 for a surrogate outside a pair
+//   (from_next at it, to_next where its encoding would start); partial, with the character
+//   handed back whole, when its octets do not fit. In UTF-16 a high surrogate that ends the
+//   input is consumed and kept in the state until the next call brings its low half; unshift()
+//   with one kept is an error.
+// - length(): octets of at most `max` whole sequences, judged by their lead octets alone; in
+//   UTF-16 a four-octet sequence counts for the two characters of its pair.
+// - encoding() 0, always_noconv() false, max_length() 6; in() reads and writes the state only
+//   for the failure mark, out() and unshift() only for a kept high surrogate.
 class QUILL_ARGOT_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
 public:
     // utf8_codecvt_facet: no_locale_manage is the facet's reference count; with 0 the last

@@ -27,7 +27,7 @@ class variables_map;
 // error carries the origin of the record it is about, an unknown_option the close names of the
 // description. Each stored value keeps the origin of its record. `utf8` says that the value
 // tokens are UTF-8 encoded.
-QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8 = false);
+void store(const parsed_options& options, variables_map& m, bool utf8 = false);
 // store: a wide bundle, through its UTF-8 copy.
 QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 
@@ -36,7 +36,7 @@ QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 // that, every option declared required() in a description stored into `m` must have a value
 // that a source gave (a default does not count); otherwise required_option is raised and
 // nothing is written. A program that answers --help checks for it before calling notify.
-QUILL_ARGOT_API void notify(variables_map& m);
+void notify(variables_map& m);
 
 // check_conflict: raises option_conflict("the options '--a' and '--b' cannot be used
 // together") when a source gave both `a` and `b`; defaults do not count.
@@ -85,7 +85,7 @@ private:
     option_origin m_origin;
 
     friend class variables_map;
-    friend QUILL_ARGOT_API void notify(variables_map& m);
+    friend void notify(variables_map& m);
 };
 
 // abstract_variables_map: lookup by name with a fallback chain. A value given explicitly in
@@ -139,9 +139,14 @@ private:
     // a message shows ("--name", or "-x" for a short-only option).
     std::map<std::string, std::string> m_required;
 
-    friend QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
-    friend QUILL_ARGOT_API void notify(variables_map& m);
+    friend void store(const parsed_options& options, variables_map& m, bool utf8);
+    friend void notify(variables_map& m);
 };
+
+// The exported declarations of the friends above follow the classes: g++ for Windows drops
+// dllimport from a function that a friend declaration names again after it.
+QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+QUILL_ARGOT_API void notify(variables_map& m);
 
 }  // namespace quill::argot
 

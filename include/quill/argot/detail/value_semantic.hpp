@@ -32,15 +32,12 @@ struct is_ostreamable<
 
 // The arithmetic types that the library formats and reads itself, bool aside: the one list
 // that their declarations here and their definitions in the library are made from.
+// Kept as written: clang-format 14 lays this list out anew on every run.
 // clang-format off
-#define QUILL_ARGOT_NUMBER_TYPES(X)                                                         \
-    X(char)                                                                                 \
-    X(signed char)                                                                          \
-    X(unsigned char)                                                                        \
-    X(short)                                                                                \
-    X(unsigned short)                                                                       \
-    X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
-        X(double) X(long double)
+#define QUILL_ARGOT_NUMBER_TYPES(X) \
+    X(char) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) \
+    X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) \
+    X(long double)
 // clang-format on
 
 // format_default: what a std::ostringstream with default formatting writes for `v` of this
@@ -539,7 +536,14 @@ void typed_value<T, Char>::count_occurrence(
     DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
                                               const std::vector<std::basic_string<Char>>&) const;
 
+#if defined(_WIN32) && !defined(QUILL_ARGOT_STATIC)
+// g++ for Windows leaves the members defined inside the class out of a DLL's explicit
+// instantiation, while its clients would take them from the DLL; so a DLL exports the virtual
+// functions of these types, as for the types above, and its clients compile the rest.
+#define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, char)
+#else
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;
+#endif
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, Char) \
     QUILL_ARGOT_TYPED_VALUE_VIRTUALS(extern template QUILL_ARGOT_API, T, Char)
 QUILL_ARGOT_TYPED_VALUES(QUILL_ARGOT_EXTERN_TYPED_VALUE)
