@@ -180,7 +180,8 @@ public:
     explicit too_many_positional_options_error(const std::string& what);
     ~too_many_positional_options_error() override;
     too_many_positional_options_error(const too_many_positional_options_error&) = default;
-    too_many_positional_options_error& operator=(const too_many_positional_options_error&) = default;
+    too_many_positional_options_error& operator=(const too_many_positional_options_error&) =
+        default;
 };
 
 // invalid_command_line_style: a contradictory set of command-line style flags.

@@ -19,11 +19,12 @@ class options_description;
 // option_origin: where a record, a stored value or an error came from. kind says which source;
 // position is the 1-based line of a configuration file, or the index in argv of the argument
 // that started the record (the first argument after the program name is 1), 0 when not known;
-// token is the option as the user wrote it ("--max-count" of "--max-count=3", "-m", the name as
-// written in a file with its section prefix, the variable's name in the environment), empty
-// for positional arguments and defaults, and empty in the records and values of a file, whose
-// string_key and key already hold the name as written (an error carries it); source is the configuration file's name, shared by
-// every record of one parse, or null.
+// token is the option as the user wrote it ("--max-count" of "--max-count=3", "-m", the
+// variable's name in the environment), empty for positional arguments and defaults; the
+// records and values of a file leave it empty, since their string_key and key already hold the
+// name as written there, section prefix and all, while an error of a file carries that name in
+// its token; source is the configuration file's name, shared by every record of one parse, or
+// null.
 struct option_origin {
     enum kind_t { none, command_line, config_file, environment, default_value };
 
