@@ -3,13 +3,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <exception>
+#include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
+
+#if !defined(__cpp_lib_to_chars)
+#include <locale.h>
+#include <stdlib.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
+#endif
 
 namespace quill::argot {
 
@@ -304,6 +316,13 @@ constexpr bool exact_long_double_to_chars = sizeof(long double) == sizeof(double
 constexpr bool exact_long_double_to_chars = true;
 #endif
 
+// nan_text: a NaN as a stream writes it, sign and all. libc++'s std::to_chars writes a
+// signalling NaN as "nan(snan)", which reads back as a quiet NaN and so not as the same text.
+template <class T>
+std::string nan_text(T v) {
+    return std::signbit(v) ? "-nan" : "nan";
+}
+
 template <class T>
 std::string number_text(T v) {
     // A char is shown as the character it is, the form in which it reads back; signed and
@@ -316,6 +335,11 @@ std::string number_text(T v) {
     if (!global_locale_is_classic() ||
         (std::is_same_v<T, long double> && !exact_long_double_to_chars)) {
         return streamed_text(v);
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(v)) {
+            return nan_text(v);
+        }
     }
     char text[64];
     std::to_chars_result written;
@@ -335,6 +359,89 @@ std::string number_text(T v) {
     return std::string(text, written.ptr);
 }
 
+template <class Char>
+bool read_whole(const std::basic_string<Char>& token, void* value,
+                void (*read)(std::basic_istream<Char>&, void*)) {
+    std::basic_istringstream<Char> is(token);
+    read(is, value);
+    return !is.fail() && is.peek() == std::char_traits<Char>::eof();
+}
+
+#if !defined(__cpp_lib_to_chars)
+// For standard libraries without std::from_chars for floating types (libc++ before 20): the C
+// library's conversions in a "C" locale of their own, whatever the program's locale. A stream
+// would not do: libc++'s takes the range error of a subnormal value for a failure.
+locale_t c_numeric_locale() {
+    static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    return c_locale;
+}
+
+float c_strto(const char* text, char** end, float) {
+    return strtof_l(text, end, c_numeric_locale());
+}
+double c_strto(const char* text, char** end, double) {
+    return strtod_l(text, end, c_numeric_locale());
+}
+long double c_strto(const char* text, char** end, long double) {
+    return strtold_l(text, end, c_numeric_locale());
+}
+
+// read_whole_c_number: reads what from_chars reads: the forms it refuses (leading space, '+',
+// hexadecimal) are refused before the C library reads, and so are values out of range, but for
+// subnormal ones, for which the C library also reports a range error.
+template <class T>
+bool read_whole_c_number(const char* first, const char* last, T& result) {
+    if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
+        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last ||
+        c_numeric_locale() == static_cast<locale_t>(0)) {
+        return false;
+    }
+    const std::string text(first, last);  // the C library needs a terminated string
+    char* end = nullptr;
+    errno = 0;
+    const T read = c_strto(text.c_str(), &end, T());
+    if (end != text.c_str() + text.size() ||
+        (errno == ERANGE && std::fpclassify(read) != FP_SUBNORMAL)) {
+        return false;
+    }
+    result = read;
+    return true;
+}
+#endif
+
+template <class T>
+bool read_whole_number(const char* first, const char* last, T& result) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        return read_whole_c_number(first, last, result);
+    } else
+#endif
+    {
+        const std::from_chars_result read = std::from_chars(first, last, result);
+        return read.ec == std::errc() && read.ptr == last;
+    }
+}
+
+// shortest_streamed_text: the shortest text in the classic locale that read_whole_number reads
+// back as exactly `v`, for a long double that std::to_chars cannot write.
+[[maybe_unused]] std::string shortest_streamed_text(long double v) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    std::string text;
+    for (int precision = 1; precision <= std::numeric_limits<long double>::max_digits10;
+         ++precision) {
+        os.str(std::string());
+        os << std::setprecision(precision) << v;
+        text = os.str();
+        long double back = 0;
+        if (read_whole_number(text.data(), text.data() + text.size(), back) &&
+            (back == v || (std::isnan(back) && std::isnan(v)))) {
+            break;
+        }
+    }
+    return text;
+}
+
 // exact_number_text: what std::to_chars writes for `v` in its shortest form, which
 // std::from_chars reads back as exactly `v`, neither of them asking the locale.
 template <class T>
@@ -344,49 +451,18 @@ std::string exact_number_text(T v) {
     } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
         return exact_number_text(static_cast<int>(v));
     } else {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(v)) {
+                return nan_text(v);
+            }
+            if constexpr (std::is_same_v<T, long double> && !exact_long_double_to_chars) {
+                return shortest_streamed_text(v);
+            }
+        }
         // Enough for the longest shortest form of any of these types, long double included.
         char text[128];
         const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
         return std::string(text, written.ptr);
-    }
-}
-
-template <class Char>
-bool read_whole(const std::basic_string<Char>& token, void* value,
-                void (*read)(std::basic_istream<Char>&, void*)) {
-    std::basic_istringstream<Char> is(token);
-    read(is, value);
-    return !is.fail() && is.peek() == std::char_traits<Char>::eof();
-}
-
-#if defined(__cpp_lib_to_chars)
-constexpr bool has_floating_from_chars = true;
-#else
-constexpr bool has_floating_from_chars = false;
-#endif
-
-// read_whole_streamed_number: for standard libraries without std::from_chars for floating types
-// (libc++ before 20). A stream in the classic locale reads the same decimal forms; the forms it
-// takes that from_chars refuses (leading space, '+', hexadecimal) are refused before it reads.
-template <class T>
-bool read_whole_streamed_number(const char* first, const char* last, T& result) {
-    if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
-        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last) {
-        return false;
-    }
-    std::istringstream is(std::string(first, last));
-    is.imbue(std::locale::classic());
-    is >> result;
-    return !is.fail() && is.peek() == std::char_traits<char>::eof();
-}
-
-template <class T>
-bool read_whole_number(const char* first, const char* last, T& result) {
-    if constexpr (std::is_floating_point_v<T> && !has_floating_from_chars) {
-        return read_whole_streamed_number(first, last, result);
-    } else {
-        const std::from_chars_result read = std::from_chars(first, last, result);
-        return read.ec == std::errc() && read.ptr == last;
     }
 }
 

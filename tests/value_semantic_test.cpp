@@ -260,6 +260,9 @@ TEST(TypedConversions, Arithmetic) {
     EXPECT_DOUBLE_EQ(converted<double>({"2.5e3"}), 2500.0);
     EXPECT_DOUBLE_EQ(converted<double>({"-0.125"}), -0.125);
     EXPECT_FLOAT_EQ(converted<float>({"1.5"}), 1.5f);
+    // A subnormal value is in range, though the C library reports a range error for it.
+    EXPECT_EQ(converted<float>({"1.1431972e-38"}), 1.1431972e-38f);
+    EXPECT_EQ(converted<double>({"4e-320"}), 4e-320);
 
     for (const char* token : {"12x", "", " 1", "1 ", "+", "0x10", "99999999999", "1.5"}) {
         expect_refused<int>(token);
@@ -267,7 +270,7 @@ TEST(TypedConversions, Arithmetic) {
     for (const char* token : {"-1", "-0", "4294967296"}) {
         expect_refused<unsigned>(token);
     }
-    for (const char* token : {"1e999", "", "abc", "1.5.2", "1,5"}) {
+    for (const char* token : {"1e999", "1e-999", "", "abc", "1.5.2", "1,5", " 1", "+1", "0x1p3"}) {
         expect_refused<double>(token);
     }
     expect_refused<long long>("9223372036854775808");
@@ -630,6 +633,14 @@ TEST(ValueText, TextsOfCommonValues) {
          std::make_shared<po::typed_value<double>>(nullptr),
          std::any(1234567.125),
          {"1234567.125"}},
+        {"a signalling NaN as a stream writes it, on every standard library",
+         std::make_shared<po::typed_value<float>>(nullptr),
+         std::any(std::numeric_limits<float>::signaling_NaN()),
+         {"nan"}},
+        {"a negative NaN with its sign",
+         std::make_shared<po::typed_value<double>>(nullptr),
+         std::any(-std::numeric_limits<double>::quiet_NaN()),
+         {"-nan"}},
         {"a string as it is",
          std::make_shared<po::typed_value<std::string>>(nullptr),
          std::any(std::string(" \"a\" # b ")),
