@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <exception>
 #include <locale>
 #include <sstream>
@@ -365,13 +369,27 @@ constexpr bool has_floating_from_chars = true;
 constexpr bool has_floating_from_chars = false;
 #endif
 
+// MinGW-w64's libstdc++ reads a long double through std::from_chars as a double: rounded to
+// its precision, and out of range beyond it, where long double is the wider x87 format.
+#if defined(__GLIBCXX__) && defined(_WIN32)
+constexpr bool exact_long_double_from_chars = LDBL_MANT_DIG == DBL_MANT_DIG;
+#else
+constexpr bool exact_long_double_from_chars = true;
+#endif
+
+// from_chars_may_take: false for the forms that the C library and streams read but
+// std::from_chars refuses: an empty text, leading space, '+' and hexadecimal.
+bool from_chars_may_take(const char* first, const char* last) {
+    return first != last && std::isspace(static_cast<unsigned char>(*first)) == 0 &&
+           *first != '+' &&
+           std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) == last;
+}
+
 // read_whole_streamed_number: for standard libraries without std::from_chars for floating types
-// (libc++ before 20). A stream in the classic locale reads the same decimal forms; the forms it
-// takes that from_chars refuses (leading space, '+', hexadecimal) are refused before it reads.
+// (libc++ before 20). A stream in the classic locale reads the same decimal forms.
 template <class T>
 bool read_whole_streamed_number(const char* first, const char* last, T& result) {
-    if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
-        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last) {
+    if (!from_chars_may_take(first, last)) {
         return false;
     }
     std::istringstream is(std::string(first, last));
@@ -380,10 +398,43 @@ bool read_whole_streamed_number(const char* first, const char* last, T& result) 
     return !is.fail() && is.peek() == std::char_traits<char>::eof();
 }
 
+// read_whole_long_double: through std::strtold, for a std::from_chars that is not exact. The
+// C library reads the decimal point of its locale, so the text gets that one in place of its
+// '.' (a second '.' stops the read, as it stops from_chars); a value out of range is refused,
+// as from_chars refuses it.
+[[maybe_unused]] bool read_whole_long_double(const char* first, const char* last,
+                                             long double& result) {
+    if (!from_chars_may_take(first, last)) {
+        return false;
+    }
+    std::string text(first, last);
+    const std::string point = std::localeconv()->decimal_point;
+    if (!point.empty() && point != ".") {
+        // The locale's own point is no part of a text that from_chars reads.
+        if (text.find(point) != std::string::npos) {
+            return false;
+        }
+        const std::string::size_type dot = text.find('.');
+        if (dot != std::string::npos) {
+            text.replace(dot, 1, point);
+        }
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long double value = std::strtold(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) {
+        return false;
+    }
+    result = value;
+    return true;
+}
+
 template <class T>
 bool read_whole_number(const char* first, const char* last, T& result) {
     if constexpr (std::is_floating_point_v<T> && !has_floating_from_chars) {
         return read_whole_streamed_number(first, last, result);
+    } else if constexpr (std::is_same_v<T, long double> && !exact_long_double_from_chars) {
+        return read_whole_long_double(first, last, result);
     } else {
         const std::from_chars_result read = std::from_chars(first, last, result);
         return read.ec == std::errc() && read.ptr == last;
