@@ -6,6 +6,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1464,6 +1466,44 @@ t  = (no text form)  (set by the program)
 -s = ""  (set by the program)
 l  = "a,b", c  (set by the program)
 )");
+}
+
+// A wide value above U+FFFF, which is a surrogate pair where wchar_t has 16 bits, is written
+// as the one four-octet UTF-8 sequence of its value where the local encoding is UTF-8, and
+// reads back as the same wide string; where the local encoding cannot hold it, the dump and
+// the report say so rather than write other characters.
+class WideValues : public argot_test::global_locale_test {};
+
+TEST_F(WideValues, ACharacterAboveTheBasicPlaneIsOne) {
+    po::options_description desc;
+    desc.add_options()("name", po::wvalue<std::wstring>(), "");
+    const std::wstring value = L"a" + argot_test::wide_text(0x1F600) + L"b";
+    po::variables_map vm;
+    put(vm, "name", value);
+
+    std::locale::global(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+    std::ostringstream dump;
+    po::write_config_file(dump, vm, desc);
+    EXPECT_EQ(dump.str(),
+              "name = a\xF0\x9F\x98\x80"
+              "b\n");
+    std::istringstream in(dump.str());
+    po::variables_map back;
+    po::store(po::parse_config_file(in, desc), back);
+    EXPECT_EQ(back["name"].as<std::wstring>(), value);
+    std::ostringstream report;
+    po::write_configuration_report(report, vm, desc);
+    EXPECT_EQ(report.str(),
+              "name = a\xF0\x9F\x98\x80"
+              "b  (set by the program)\n");
+
+    std::locale::global(std::locale::classic());
+    std::ostringstream unwritten;
+    po::write_config_file(unwritten, vm, desc);
+    EXPECT_EQ(unwritten.str(), "# name: not written: its value has no text form\n");
+    std::ostringstream unshown;
+    po::write_configuration_report(unshown, vm, desc);
+    EXPECT_EQ(unshown.str(), "name = (no text form)  (set by the program)\n");
 }
 
 }  // namespace
