@@ -372,20 +372,26 @@ void write_zsh(std::ostream& os, const std::string& program,
             if (option.kind != value_kind::none) {
                 name += option.adjacent_only ? "-" : "+";
             }
-            os << " \\\n        " << single_quoted(name + explanation + value);
+            name += explanation;
+            name += value;
+            os << " \\\n        " << single_quoted(name);
         }
         if (!option.long_name.empty()) {
             std::string name = "--" + backslashed(option.long_name);
             if (option.kind != value_kind::none) {
                 name += option.adjacent_only ? "=-" : "=";
             }
-            os << " \\\n        " << single_quoted(name + explanation + value);
+            name += explanation;
+            name += value;
+            os << " \\\n        " << single_quoted(name);
         }
     }
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        const std::string message = zsh_message(detail::ascii_upper(positions[i].name));
-        const std::string where = positions[i].unlimited ? "*" : std::to_string(i + 1);
-        os << " \\\n        " << single_quoted(where + ":" + message + ":_files");
+        std::string spec = positions[i].unlimited ? "*" : std::to_string(i + 1);
+        spec += ":";
+        spec += zsh_message(detail::ascii_upper(positions[i].name));
+        spec += ":_files";
+        os << " \\\n        " << single_quoted(spec);
     }
     os << "\n}\n\n"
           "# Autoloaded from fpath, the file is the body of "

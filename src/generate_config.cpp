@@ -252,6 +252,7 @@ void dump::add(const stored_entry& entry) {
         }
         if (all) {
             std::vector<std::string> lines;
+            lines.reserve(written.size());
             for (const written_line& line : written) {
                 lines.push_back((commented ? "# " : "") + place.name + " = " + line.token);
             }
