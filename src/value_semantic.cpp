@@ -7,8 +7,10 @@
 #include <cfloat>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -339,22 +341,6 @@ std::string number_text(T v) {
     return std::string(text, written.ptr);
 }
 
-// exact_number_text: what std::to_chars writes for `v` in its shortest form, which
-// std::from_chars reads back as exactly `v`, neither of them asking the locale.
-template <class T>
-std::string exact_number_text(T v) {
-    if constexpr (std::is_same_v<T, char>) {
-        return std::string(1, v);
-    } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
-        return exact_number_text(static_cast<int>(v));
-    } else {
-        // Enough for the longest shortest form of any of these types, long double included.
-        char text[128];
-        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
-        return std::string(text, written.ptr);
-    }
-}
-
 template <class Char>
 bool read_whole(const std::basic_string<Char>& token, void* value,
                 void (*read)(std::basic_istream<Char>&, void*)) {
@@ -363,6 +349,7 @@ bool read_whole(const std::basic_string<Char>& token, void* value,
     return !is.fail() && is.peek() == std::char_traits<Char>::eof();
 }
 
+// libc++ before 20 has no std::from_chars for floating-point types.
 #if defined(__cpp_lib_to_chars)
 constexpr bool has_floating_from_chars = true;
 #else
@@ -377,34 +364,22 @@ constexpr bool exact_long_double_from_chars = LDBL_MANT_DIG == DBL_MANT_DIG;
 constexpr bool exact_long_double_from_chars = true;
 #endif
 
-// from_chars_may_take: false for the forms that the C library and streams read but
-// std::from_chars refuses: an empty text, leading space, '+' and hexadecimal.
-bool from_chars_may_take(const char* first, const char* last) {
-    return first != last && std::isspace(static_cast<unsigned char>(*first)) == 0 &&
-           *first != '+' &&
-           std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) == last;
-}
-
-// read_whole_streamed_number: for standard libraries without std::from_chars for floating types
-// (libc++ before 20). A stream in the classic locale reads the same decimal forms.
 template <class T>
-bool read_whole_streamed_number(const char* first, const char* last, T& result) {
-    if (!from_chars_may_take(first, last)) {
-        return false;
-    }
-    std::istringstream is(std::string(first, last));
-    is.imbue(std::locale::classic());
-    is >> result;
-    return !is.fail() && is.peek() == std::char_traits<char>::eof();
-}
+constexpr bool from_chars_reads_exactly =
+    !std::is_floating_point_v<T> ||
+    (has_floating_from_chars && (!std::is_same_v<T, long double> || exact_long_double_from_chars));
 
-// read_whole_long_double: through std::strtold, for a std::from_chars that is not exact. The
-// C library reads the decimal point of its locale, so the text gets that one in place of its
-// '.' (a second '.' stops the read, as it stops from_chars); a value out of range is refused,
-// as from_chars refuses it.
-[[maybe_unused]] bool read_whole_long_double(const char* first, const char* last,
-                                             long double& result) {
-    if (!from_chars_may_take(first, last)) {
+// read_whole_c_number: through strtof, strtod or strtold, where std::from_chars cannot read T
+// exactly. The C library reads the decimal point of its locale, so the text gets that one in
+// place of its '.' (a second '.' stops the read, as it stops from_chars). A value beyond the
+// range of T is refused, as from_chars refuses it; a subnormal one, for which the C library
+// may report a range error too, is taken.
+template <class T>
+bool read_whole_c_number(const char* first, const char* last, T& result) {
+    // The forms that the C library reads but from_chars refuses: an empty text, leading space,
+    // '+' and hexadecimal.
+    if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
+        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last) {
         return false;
     }
     std::string text(first, last);
@@ -421,8 +396,16 @@ bool read_whole_streamed_number(const char* first, const char* last, T& result) 
     }
     char* end = nullptr;
     errno = 0;
-    const long double value = std::strtold(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE) {
+    T value;
+    if constexpr (std::is_same_v<T, float>) {
+        value = std::strtof(text.c_str(), &end);
+    } else if constexpr (std::is_same_v<T, double>) {
+        value = std::strtod(text.c_str(), &end);
+    } else {
+        value = std::strtold(text.c_str(), &end);
+    }
+    if (end != text.c_str() + text.size() ||
+        (errno == ERANGE && (std::isinf(value) || value == T(0)))) {
         return false;
     }
     result = value;
@@ -431,13 +414,59 @@ bool read_whole_streamed_number(const char* first, const char* last, T& result) 
 
 template <class T>
 bool read_whole_number(const char* first, const char* last, T& result) {
-    if constexpr (std::is_floating_point_v<T> && !has_floating_from_chars) {
-        return read_whole_streamed_number(first, last, result);
-    } else if constexpr (std::is_same_v<T, long double> && !exact_long_double_from_chars) {
-        return read_whole_long_double(first, last, result);
-    } else {
+    if constexpr (from_chars_reads_exactly<T>) {
         const std::from_chars_result read = std::from_chars(first, last, result);
         return read.ec == std::errc() && read.ptr == last;
+    } else {
+        return read_whole_c_number(first, last, result);
+    }
+}
+
+// shortest_long_double_text: for a std::to_chars that writes a long double as a double, the
+// text with the fewest digits that a stream in the classic locale writes for `v` and that
+// reads back as exactly `v`.
+[[maybe_unused]] std::string shortest_long_double_text(long double v) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    for (int digits = 1;; ++digits) {
+        text.str(std::string());
+        text.precision(digits);
+        text << v;
+        const std::string written = text.str();
+        long double back = 0;
+        if (digits >= std::numeric_limits<long double>::max_digits10 ||
+            (read_whole_number(written.data(), written.data() + written.size(), back) &&
+             back == v)) {
+            return written;
+        }
+    }
+}
+
+// exact_number_text: the shortest text that read_whole_number reads back as exactly `v`: what
+// std::to_chars writes for it, neither of them asking the locale, but for a NaN and for a
+// long double that std::to_chars cannot write.
+template <class T>
+std::string exact_number_text(T v) {
+    if constexpr (std::is_same_v<T, char>) {
+        return std::string(1, v);
+    } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+        return exact_number_text(static_cast<int>(v));
+    } else {
+        if constexpr (std::is_floating_point_v<T>) {
+            // A NaN reads back as a quiet one, whatever payload its text names (libc++ writes a
+            // signalling one as "nan(snan)"), so every NaN is written as the text that reads
+            // back as one.
+            if (std::isnan(v)) {
+                return std::signbit(v) ? "-nan" : "nan";
+            }
+        }
+        if constexpr (std::is_same_v<T, long double> && !exact_long_double_to_chars) {
+            return shortest_long_double_text(v);
+        }
+        // Enough for the longest shortest form of any of these types, long double included.
+        char text[128];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, written.ptr);
     }
 }
 
