@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
-#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -383,8 +383,14 @@ bool read_whole_c_number(const char* first, const char* last, T& result) {
         return false;
     }
     std::string text(first, last);
-    const std::string point = std::localeconv()->decimal_point;
-    if (!point.empty() && point != ".") {
+    // The point as the C library writes it, which is the one it reads; localeconv() would
+    // tell it too, but may fill a structure that other threads share.
+    char probe[16];
+    const int probe_length = std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    const std::string point = probe_length > 2 && probe_length < static_cast<int>(sizeof probe)
+                                  ? std::string(probe + 1, probe + probe_length - 1)
+                                  : std::string(".");
+    if (point != ".") {
         // The locale's own point is no part of a text that from_chars reads.
         if (text.find(point) != std::string::npos) {
             return false;
