@@ -438,7 +438,7 @@ bool read_whole_number(const char* first, const char* last, T& result) {
         text.str(std::string());
         text.precision(digits);
         text << v;
-        const std::string written = text.str();
+        std::string written = text.str();
         long double back = 0;
         if (digits >= std::numeric_limits<long double>::max_digits10 ||
             (read_whole_number(written.data(), written.data() + written.size(), back) &&
