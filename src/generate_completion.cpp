@@ -387,10 +387,9 @@ void write_zsh(std::ostream& os, const std::string& program,
         }
     }
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        const std::string message = zsh_message(detail::ascii_upper(positions[i].name));
         std::string spec = positions[i].unlimited ? "*" : std::to_string(i + 1);
-        spec += ':';
-        spec += message;
+        spec += ":";
+        spec += zsh_message(detail::ascii_upper(positions[i].name));
         spec += ":_files";
         os << " \\\n        " << single_quoted(spec);
     }

@@ -13,7 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#elif defined(__unix__) || defined(__APPLE__)
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -205,7 +211,18 @@ bool columns_variable(unsigned& width) {
 }
 
 bool terminal_columns(unsigned& width) {
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(_WIN32)
+    // The visible window, not the screen buffer, which may be far wider and scroll sideways.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE &&
+        GetConsoleScreenBufferInfo(output, &info) != 0 &&
+        info.srWindow.Right >= info.srWindow.Left) {
+        width = static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
+        return true;
+    }
+    return false;
+#elif defined(__unix__) || defined(__APPLE__)
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
         width = size.ws_col;

@@ -4,24 +4,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
-
-#if !defined(__cpp_lib_to_chars)
-#include <locale.h>
-#include <stdlib.h>
-#if defined(__APPLE__)
-#include <xlocale.h>
-#endif
-#endif
 
 namespace quill::argot {
 
@@ -316,13 +310,6 @@ constexpr bool exact_long_double_to_chars = sizeof(long double) == sizeof(double
 constexpr bool exact_long_double_to_chars = true;
 #endif
 
-// nan_text: a NaN as a stream writes it, sign and all. libc++'s std::to_chars writes a
-// signalling NaN as "nan(snan)", which reads back as a quiet NaN and so not as the same text.
-template <class T>
-std::string nan_text(T v) {
-    return std::signbit(v) ? "-nan" : "nan";
-}
-
 template <class T>
 std::string number_text(T v) {
     // A char is shown as the character it is, the form in which it reads back; signed and
@@ -335,11 +322,6 @@ std::string number_text(T v) {
     if (!global_locale_is_classic() ||
         (std::is_same_v<T, long double> && !exact_long_double_to_chars)) {
         return streamed_text(v);
-    }
-    if constexpr (std::is_floating_point_v<T>) {
-        if (std::isnan(v)) {
-            return nan_text(v);
-        }
     }
     char text[64];
     std::to_chars_result written;
@@ -367,83 +349,108 @@ bool read_whole(const std::basic_string<Char>& token, void* value,
     return !is.fail() && is.peek() == std::char_traits<Char>::eof();
 }
 
-#if !defined(__cpp_lib_to_chars)
-// For standard libraries without std::from_chars for floating types (libc++ before 20): the C
-// library's conversions in a "C" locale of their own, whatever the program's locale. A stream
-// would not do: libc++'s takes the range error of a subnormal value for a failure.
-locale_t c_numeric_locale() {
-    static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    return c_locale;
-}
+// libc++ before 20 has no std::from_chars for floating-point types.
+#if defined(__cpp_lib_to_chars)
+constexpr bool has_floating_from_chars = true;
+#else
+constexpr bool has_floating_from_chars = false;
+#endif
 
-float c_strto(const char* text, char** end, float) {
-    return strtof_l(text, end, c_numeric_locale());
-}
-double c_strto(const char* text, char** end, double) {
-    return strtod_l(text, end, c_numeric_locale());
-}
-long double c_strto(const char* text, char** end, long double) {
-    return strtold_l(text, end, c_numeric_locale());
-}
+// MinGW-w64's libstdc++ reads a long double through std::from_chars as a double: rounded to
+// its precision, and out of range beyond it, where long double is the wider x87 format.
+#if defined(__GLIBCXX__) && defined(_WIN32)
+constexpr bool exact_long_double_from_chars = LDBL_MANT_DIG == DBL_MANT_DIG;
+#else
+constexpr bool exact_long_double_from_chars = true;
+#endif
 
-// read_whole_c_number: reads what from_chars reads: the forms it refuses (leading space, '+',
-// hexadecimal) are refused before the C library reads, and so are values out of range, but for
-// subnormal ones, for which the C library also reports a range error.
+template <class T>
+constexpr bool from_chars_reads_exactly =
+    !std::is_floating_point_v<T> ||
+    (has_floating_from_chars && (!std::is_same_v<T, long double> || exact_long_double_from_chars));
+
+// read_whole_c_number: through strtof, strtod or strtold, where std::from_chars cannot read T
+// exactly. The C library reads the decimal point of its locale, so the text gets that one in
+// place of its '.' (a second '.' stops the read, as it stops from_chars). A value beyond the
+// range of T is refused, as from_chars refuses it; a subnormal one, for which the C library
+// may report a range error too, is taken.
 template <class T>
 bool read_whole_c_number(const char* first, const char* last, T& result) {
+    // The forms that the C library reads but from_chars refuses: an empty text, leading space,
+    // '+' and hexadecimal.
     if (first == last || std::isspace(static_cast<unsigned char>(*first)) != 0 || *first == '+' ||
-        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last ||
-        c_numeric_locale() == static_cast<locale_t>(0)) {
+        std::find_if(first, last, [](char c) { return c == 'x' || c == 'X'; }) != last) {
         return false;
     }
-    const std::string text(first, last);  // the C library needs a terminated string
+    std::string text(first, last);
+    // The point as the C library writes it, which is the one it reads; localeconv() would
+    // tell it too, but may fill a structure that other threads share.
+    char probe[16];
+    const int probe_length = std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    const std::string point = probe_length > 2 && probe_length < static_cast<int>(sizeof probe)
+                                  ? std::string(probe + 1, probe + probe_length - 1)
+                                  : std::string(".");
+    if (point != ".") {
+        // The locale's own point is no part of a text that from_chars reads.
+        if (text.find(point) != std::string::npos) {
+            return false;
+        }
+        const std::string::size_type dot = text.find('.');
+        if (dot != std::string::npos) {
+            text.replace(dot, 1, point);
+        }
+    }
     char* end = nullptr;
     errno = 0;
-    const T read = c_strto(text.c_str(), &end, T());
+    T value;
+    if constexpr (std::is_same_v<T, float>) {
+        value = std::strtof(text.c_str(), &end);
+    } else if constexpr (std::is_same_v<T, double>) {
+        value = std::strtod(text.c_str(), &end);
+    } else {
+        value = std::strtold(text.c_str(), &end);
+    }
     if (end != text.c_str() + text.size() ||
-        (errno == ERANGE && std::fpclassify(read) != FP_SUBNORMAL)) {
+        (errno == ERANGE && (std::isinf(value) || value == T(0)))) {
         return false;
     }
-    result = read;
+    result = value;
     return true;
 }
-#endif
 
 template <class T>
 bool read_whole_number(const char* first, const char* last, T& result) {
-#if !defined(__cpp_lib_to_chars)
-    if constexpr (std::is_floating_point_v<T>) {
-        return read_whole_c_number(first, last, result);
-    } else
-#endif
-    {
+    if constexpr (from_chars_reads_exactly<T>) {
         const std::from_chars_result read = std::from_chars(first, last, result);
         return read.ec == std::errc() && read.ptr == last;
+    } else {
+        return read_whole_c_number(first, last, result);
     }
 }
 
-// shortest_streamed_text: the shortest text in the classic locale that read_whole_number reads
-// back as exactly `v`, for a long double that std::to_chars cannot write.
-[[maybe_unused]] std::string shortest_streamed_text(long double v) {
-    std::ostringstream os;
-    os.imbue(std::locale::classic());
-    std::string text;
-    for (int precision = 1; precision <= std::numeric_limits<long double>::max_digits10;
-         ++precision) {
-        os.str(std::string());
-        os << std::setprecision(precision) << v;
-        text = os.str();
+// shortest_long_double_text: for a std::to_chars that writes a long double as a double, the
+// text with the fewest digits that a stream in the classic locale writes for `v` and that
+// reads back as exactly `v`.
+[[maybe_unused]] std::string shortest_long_double_text(long double v) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    for (int digits = 1;; ++digits) {
+        text.str(std::string());
+        text.precision(digits);
+        text << v;
+        std::string written = text.str();
         long double back = 0;
-        if (read_whole_number(text.data(), text.data() + text.size(), back) &&
-            (back == v || (std::isnan(back) && std::isnan(v)))) {
-            break;
+        if (digits >= std::numeric_limits<long double>::max_digits10 ||
+            (read_whole_number(written.data(), written.data() + written.size(), back) &&
+             back == v)) {
+            return written;
         }
     }
-    return text;
 }
 
-// exact_number_text: what std::to_chars writes for `v` in its shortest form, which
-// std::from_chars reads back as exactly `v`, neither of them asking the locale.
+// exact_number_text: the shortest text that read_whole_number reads back as exactly `v`: what
+// std::to_chars writes for it, neither of them asking the locale, but for a NaN and for a
+// long double that std::to_chars cannot write.
 template <class T>
 std::string exact_number_text(T v) {
     if constexpr (std::is_same_v<T, char>) {
@@ -452,12 +459,15 @@ std::string exact_number_text(T v) {
         return exact_number_text(static_cast<int>(v));
     } else {
         if constexpr (std::is_floating_point_v<T>) {
+            // A NaN reads back as a quiet one, whatever payload its text names (libc++ writes a
+            // signalling one as "nan(snan)"), so every NaN is written as the text that reads
+            // back as one.
             if (std::isnan(v)) {
-                return nan_text(v);
+                return std::signbit(v) ? "-nan" : "nan";
             }
-            if constexpr (std::is_same_v<T, long double> && !exact_long_double_to_chars) {
-                return shortest_streamed_text(v);
-            }
+        }
+        if constexpr (std::is_same_v<T, long double> && !exact_long_double_to_chars) {
+            return shortest_long_double_text(v);
         }
         // Enough for the longest shortest form of any of these types, long double included.
         char text[128];

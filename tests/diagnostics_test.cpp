@@ -2,6 +2,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -198,6 +200,66 @@ TEST(ErrorContext, DescribeEscapesAndShortens) {
     EXPECT_EQ(longer.described, "invalid value '" + std::string(60, '9') +
                                     "...' for option '--max-count' on the command line at "
                                     "argument 1");
+}
+
+// A character above U+FFFF in wide input, which is a surrogate pair where wchar_t has 16 bits,
+// reaches a sentence as the one four-octet UTF-8 sequence of its value, and counts as one
+// character of the text shown.
+class WideInputDescribed : public argot_test::global_locale_test {};
+
+TEST_F(WideInputDescribed, ACharacterAboveTheBasicPlaneIsOne) {
+    // A local encoding that holds every character on every platform, so that the values reach
+    // the semantics.
+    std::locale::global(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+    const std::wstring smile = argot_test::wide_text(0x1F600);
+    const std::string smile_utf8 = "\xF0\x9F\x98\x80";
+    const std::wstring frown = argot_test::wide_text(0x1F641);
+    const std::string frown_utf8 = "\xF0\x9F\x99\x81";
+    po::options_description desc = grep_options();
+    desc.add_options()("mood", po::wvalue<std::wstring>()->choices({smile_utf8, "calm"}), "");
+    const auto store_wide_command_line = [&desc](const std::wstring& argument) {
+        const wchar_t* const argv[] = {L"grep", argument.c_str()};
+        po::variables_map vm;
+        po::store(po::parse_command_line(2, argv, desc), vm);
+        return vm;
+    };
+    const auto store_wide_config = [&desc](const std::wstring& text) {
+        std::wistringstream is(text);
+        po::variables_map vm;
+        po::store(po::parse_config_file(is, desc), vm);
+    };
+
+    EXPECT_EQ(store_wide_command_line(L"--mood=" + smile)["mood"].as<std::wstring>(), smile);
+    std::wstring smiles;
+    std::string smiles_utf8;
+    for (int i = 0; i < 61; ++i) {
+        smiles += smile;
+        smiles_utf8 += i < 60 ? smile_utf8 : "...";
+    }
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::string described;
+    } cases[] = {
+        {"a value that is none of the choices",
+         [&] { store_wide_command_line(L"--mood=" + frown); },
+         "invalid value '" + frown_utf8 + "' for option '--mood' on the command line at argument " +
+             "1; it must be '" + smile_utf8 + "' or 'calm'"},
+        {"a value shown up to its 60th character",
+         [&] { store_wide_command_line(L"--max-count=" + smiles); },
+         "invalid value '" + smiles_utf8 +
+             "' for option '--max-count' on the command line at argument 1"},
+        {"an unknown name", [&] { store_wide_command_line(L"--" + smile); },
+         "unknown option '--" + smile_utf8 + "' on the command line at argument 1"},
+        {"an unknown name in a wide file", [&] { store_wide_config(smile + L" = 1\n"); },
+         "unknown option '" + smile_utf8 + "' in the configuration at line 1"},
+        {"a value in a wide file", [&] { store_wide_config(L"context = " + smile + L"\n"); },
+         "invalid value '" + smile_utf8 + "' for option 'context' in the configuration at line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(failure_of(c.run).described, c.described);
+    }
 }
 
 // A byte-order mark that an editor put at the start of a file is no part of the first name.

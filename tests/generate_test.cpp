@@ -6,6 +6,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -29,9 +32,17 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace po = quill::argot;
 
@@ -156,9 +167,9 @@ public:
 private:
     void set(const std::optional<std::string>& value) const {
         if (value) {
-            ::setenv(m_name, value->c_str(), 1);
+            argot_test::set_variable(m_name, *value);
         } else {
-            ::unsetenv(m_name);
+            argot_test::unset_variable(m_name);
         }
     }
 
@@ -166,17 +177,67 @@ private:
     std::optional<std::string> m_saved;
 };
 
-// Runs `call` with standard output on `fd`, so that terminal_width sees that file.
-unsigned width_with_stdout(int fd, const std::function<unsigned()>& call) {
+#if defined(_WIN32)
+using output_handle = HANDLE;
+#else
+using output_handle = int;
+#endif
+
+// Runs `call` with standard output on `output`, so that terminal_width sees that file.
+unsigned width_with_stdout(output_handle output, const std::function<unsigned()>& call) {
+#if defined(_WIN32)
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    const unsigned width = call();
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+#else
     std::fflush(stdout);
     const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(output, STDOUT_FILENO);
     const unsigned width = call();
     std::fflush(stdout);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
+#endif
     return width;
 }
+
+// The null device, open for writing: an output that is no terminal.
+class null_output {
+public:
+#if defined(_WIN32)
+    null_output()
+        : m_handle(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr)) {}
+    ~null_output() {
+        if (is_open()) {
+            CloseHandle(m_handle);
+        }
+    }
+    bool is_open() const {
+        return m_handle != INVALID_HANDLE_VALUE;
+    }
+#else
+    null_output() : m_handle(::open("/dev/null", O_WRONLY)) {}
+    ~null_output() {
+        if (is_open()) {
+            ::close(m_handle);
+        }
+    }
+    bool is_open() const {
+        return m_handle >= 0;
+    }
+#endif
+    null_output(const null_output&) = delete;
+    null_output& operator=(const null_output&) = delete;
+
+    output_handle handle() const {
+        return m_handle;
+    }
+
+private:
+    output_handle m_handle;
+};
 
 TEST(TerminalWidth, ColumnsVariableThenFallbackClamped) {
     struct width_case {
@@ -195,16 +256,65 @@ TEST(TerminalWidth, ColumnsVariableThenFallbackClamped) {
         {std::nullopt, 20, 40},          {std::nullopt, 500, 300},
     };
     // Not a terminal: the width comes from COLUMNS or the fallback.
-    const int null = ::open("/dev/null", O_WRONLY);
-    ASSERT_GE(null, 0);
+    const null_output null;
+    ASSERT_TRUE(null.is_open());
     for (const width_case& c : cases) {
         SCOPED_TRACE(c.columns ? "COLUMNS=" + *c.columns : std::string("COLUMNS unset"));
         const scoped_variable columns("COLUMNS", c.columns);
-        EXPECT_EQ(width_with_stdout(null, [&c] { return po::terminal_width(c.fallback); }),
+        EXPECT_EQ(width_with_stdout(null.handle(), [&c] { return po::terminal_width(c.fallback); }),
                   c.expected);
     }
-    ::close(null);
 }
+
+#if defined(_WIN32)
+
+// A console screen buffer of `buffer_columns` whose window shows `window_columns` of them; the
+// window shrinks first, since a buffer may not be narrower than its window.
+void set_console_columns(HANDLE console, SHORT buffer_columns, SHORT window_columns) {
+    const SMALL_RECT smallest{0, 0, 0, 0};
+    ASSERT_NE(SetConsoleWindowInfo(console, TRUE, &smallest), 0);
+    ASSERT_NE(SetConsoleScreenBufferSize(console, COORD{buffer_columns, 50}), 0);
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(window_columns - 1), 24};
+    ASSERT_NE(SetConsoleWindowInfo(console, TRUE, &window), 0);
+}
+
+// A run whose standard streams are pipes has no console; CTest runs this test once more on a
+// pseudo-terminal, where Wine gives the program one, with ARGOT_TEST_CONSOLE set so that the
+// test fails rather than skips there.
+TEST(TerminalWidth, TheConsoleOnStandardOutput) {
+    const HANDLE console =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    const std::unique_ptr<void, decltype(&CloseHandle)> owned(
+        console == INVALID_HANDLE_VALUE ? nullptr : console, &CloseHandle);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!owned || GetConsoleScreenBufferInfo(console, &info) == 0) {
+        if (std::getenv("ARGOT_TEST_CONSOLE") != nullptr) {
+            FAIL() << "no console, though the run was to have one";
+        }
+        GTEST_SKIP() << "no console to stand for a terminal";
+    }
+    struct console_case {
+        SHORT buffer_columns;
+        SHORT window_columns;
+        std::optional<std::string> variable;
+        unsigned expected;
+    };
+    const console_case cases[] = {
+        {132, 132, std::nullopt, 132},        {132, 132, std::string("100"), 100},
+        {132, 132, std::string("wide"), 132}, {200, 100, std::nullopt, 100},
+        {10, 10, std::nullopt, 40},
+    };
+    for (const console_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window_columns) + " of " + std::to_string(c.buffer_columns) +
+                     " columns");
+        ASSERT_NO_FATAL_FAILURE(set_console_columns(console, c.buffer_columns, c.window_columns));
+        const scoped_variable columns("COLUMNS", c.variable);
+        EXPECT_EQ(width_with_stdout(console, [] { return po::terminal_width(); }), c.expected);
+    }
+}
+
+#else
 
 TEST(TerminalWidth, TheTerminalOnStandardOutput) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -234,6 +344,8 @@ TEST(TerminalWidth, TheTerminalOnStandardOutput) {
     ::close(terminal);
     ::close(master);
 }
+
+#endif
 
 // ---- the manual page -----------------------------------------------------------------------
 
@@ -1354,6 +1466,44 @@ t  = (no text form)  (set by the program)
 -s = ""  (set by the program)
 l  = "a,b", c  (set by the program)
 )");
+}
+
+// A wide value above U+FFFF, which is a surrogate pair where wchar_t has 16 bits, is written
+// as the one four-octet UTF-8 sequence of its value where the local encoding is UTF-8, and
+// reads back as the same wide string; where the local encoding cannot hold it, the dump and
+// the report say so rather than write other characters.
+class WideValues : public argot_test::global_locale_test {};
+
+TEST_F(WideValues, ACharacterAboveTheBasicPlaneIsOne) {
+    po::options_description desc;
+    desc.add_options()("name", po::wvalue<std::wstring>(), "");
+    const std::wstring value = L"a" + argot_test::wide_text(0x1F600) + L"b";
+    po::variables_map vm;
+    put(vm, "name", value);
+
+    std::locale::global(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+    std::ostringstream dump;
+    po::write_config_file(dump, vm, desc);
+    EXPECT_EQ(dump.str(),
+              "name = a\xF0\x9F\x98\x80"
+              "b\n");
+    std::istringstream in(dump.str());
+    po::variables_map back;
+    po::store(po::parse_config_file(in, desc), back);
+    EXPECT_EQ(back["name"].as<std::wstring>(), value);
+    std::ostringstream report;
+    po::write_configuration_report(report, vm, desc);
+    EXPECT_EQ(report.str(),
+              "name = a\xF0\x9F\x98\x80"
+              "b  (set by the program)\n");
+
+    std::locale::global(std::locale::classic());
+    std::ostringstream unwritten;
+    po::write_config_file(unwritten, vm, desc);
+    EXPECT_EQ(unwritten.str(), "# name: not written: its value has no text form\n");
+    std::ostringstream unshown;
+    po::write_configuration_report(unshown, vm, desc);
+    EXPECT_EQ(unshown.str(), "name = (no text form)  (set by the program)\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <any>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -274,6 +275,33 @@ TEST(TypedConversions, Arithmetic) {
         expect_refused<double>(token);
     }
     expect_refused<long long>("9223372036854775808");
+}
+
+// A long double is read at its own precision and in its own range, not as a double, and
+// whatever decimal point the C library's locale has, which a program may set.
+TEST(TypedConversions, LongDoubleAtItsOwnPrecision) {
+    const auto expect_long_doubles = [] {
+        EXPECT_EQ(converted<long double>({"0.1"}), 0.1L);
+        EXPECT_EQ(converted<long double>({"-2.5e-3"}), -2.5e-3L);
+        if (std::numeric_limits<long double>::max_exponent10 > 400) {
+            const long double big = converted<long double>({"1e400"});
+            EXPECT_TRUE(std::isfinite(big));
+            EXPECT_GT(big, std::numeric_limits<double>::max());
+        }
+        for (const char* token : {"", " 1", "+1", "0x10", "1.5.2", "1,5", "1e", "1e99999", "abc"}) {
+            expect_refused<long double>(token);
+        }
+    };
+    expect_long_doubles();
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            SCOPED_TRACE(name);
+            expect_long_doubles();
+            break;
+        }
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(TypedConversions, ArithmeticOccurrenceAndTokenChecks) {
@@ -633,13 +661,17 @@ TEST(ValueText, TextsOfCommonValues) {
          std::make_shared<po::typed_value<double>>(nullptr),
          std::any(1234567.125),
          {"1234567.125"}},
-        {"a signalling NaN as a stream writes it, on every standard library",
-         std::make_shared<po::typed_value<float>>(nullptr),
-         std::any(std::numeric_limits<float>::signaling_NaN()),
-         {"nan"}},
-        {"a negative NaN with its sign",
+        {"the shortest long double",
+         std::make_shared<po::typed_value<long double>>(nullptr),
+         std::any(0.1L),
+         {"0.1"}},
+        {"a signalling NaN as the quiet one it reads back as",
          std::make_shared<po::typed_value<double>>(nullptr),
-         std::any(-std::numeric_limits<double>::quiet_NaN()),
+         std::any(std::numeric_limits<double>::signaling_NaN()),
+         {"nan"}},
+        {"a NaN with its sign",
+         std::make_shared<po::typed_value<float>>(nullptr),
+         std::any(std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f)),
          {"-nan"}},
         {"a string as it is",
          std::make_shared<po::typed_value<std::string>>(nullptr),

@@ -34,8 +34,9 @@ QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
 
 // terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
 // when it holds a decimal number from 1 to 99999, else the width of the terminal on standard
-// output (POSIX systems), else `fallback`; in each case clamped to [40, 300], since narrower
-// help is unreadable and wider lines are hard to follow.
+// output (POSIX systems) or of the console window on the standard output handle (Windows),
+// else `fallback`; in each case clamped to [40, 300], since narrower help is unreadable and
+// wider lines are hard to follow.
 QUILL_ARGOT_API unsigned terminal_width(unsigned fallback = 80);
 
 // man_page: what a manual page says beyond the declarations. `name` is the program's name,
