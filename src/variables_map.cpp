@@ -216,14 +216,15 @@ void variables_map::merge_final(std::vector<const std::string*>& made_final) {
 }
 
 // fill_defaults: gives every declared option of `desc` without an entry its default, in
-// declaration order. With many options, a filter of the keys present spares most of them a
+// declaration order. Only the options whose semantic may apply a default are asked: the others'
+// apply_default gives nothing. With many of them, a filter of the keys present spares most a
 // search of the map.
 void variables_map::fill_defaults(const options_description& desc) {
     std::map<std::string, variable_value>& m = *this;
-    const std::vector<std::shared_ptr<option_description>>& declared = desc.options();
-    key_filter present(m, declared.size());
+    key_filter present(m, desc.m_with_default.size());
     const std::string no_option_text;
-    for (const std::shared_ptr<option_description>& option : declared) {
+    for (const std::size_t position : desc.m_with_default) {
+        const std::shared_ptr<option_description>& option = desc.m_options[position];
         const std::string& key = option->key(no_option_text);
         if (key.empty()) {
             continue;

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -270,18 +271,80 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A typed value whose class, derived from the library's, logs every apply_default call and
+// gives a default of its own when told.
+class logging_typed_value : public po::typed_value<std::string> {
+public:
+    logging_typed_value(std::string label, bool has_default, std::vector<std::string>* log)
+        : po::typed_value<std::string>(nullptr),
+          m_label(std::move(label)),
+          m_has_default(has_default),
+          m_log(log) {}
+
+    bool apply_default(std::any& value_store) const override {
+        m_log->push_back(m_label);
+        if (!m_has_default) {
+            return false;
+        }
+        value_store = m_label;
+        return true;
+    }
+
+private:
+    std::string m_label;
+    bool m_has_default;
+    std::vector<std::string>* m_log;
+};
+
+// The semantics of the options below: a client's or one derived from the library's, which log
+// every apply_default call, or one of the library's, whose apply_default has nothing to show
+// but its result.
+enum class semantic_kind {
+    logging,
+    derived_logging,
+    typed_with_default,
+    typed_without_default,
+    untyped
+};
+
+// The description that store is given: the one declared, or one made from it by copying,
+// assigning, moving or nesting it as a group.
+po::options_description as_stored(const po::options_description& declared, int way) {
+    switch (way) {
+        case 0:
+            return declared;
+        case 1: {
+            po::options_description assigned("assigned");
+            assigned = declared;
+            return assigned;
+        }
+        case 2: {
+            po::options_description copy = declared;
+            po::options_description moved(std::move(copy));
+            return moved;
+        }
+        default: {
+            po::options_description outer("outer");
+            outer.add(declared);
+            return outer;
+        }
+    }
+}
+
 // Descriptions from a handful of options to a few hundred, with repeated names, short-only
-// options and wildcards, against maps that already hold client entries: every option whose key
-// has no entry, counting the defaults given earlier in the same pass, gets apply_default once,
-// in declaration order.
+// options and wildcards, client semantics and the library's, against maps that already hold
+// client entries: every option whose key has no entry, counting the defaults given earlier in
+// the same pass, gets apply_default once, in declaration order, and exactly the options with a
+// default get entries.
 TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const std::size_t size = round < 20 ? static_cast<std::size_t>(round) : random() % 300;
         std::vector<std::string> log;
-        po::options_description desc;
-        std::vector<std::pair<std::string, bool>> declared;  // key ("" for none), has default
+        po::options_description declaring;
+        // key ("" for none), has default, the semantic's kind
+        std::vector<std::tuple<std::string, bool, semantic_kind>> declared;
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned kind = random() % 10;
             const std::string number = std::to_string(random() % (size + 1));
@@ -297,12 +360,34 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
             } else if (kind == 2) {
                 declaration += ",x";
             }
-            const bool has_default = random() % 2 == 0;
+            const auto semantic = static_cast<semantic_kind>(random() % 3 == 0 ? random() % 5 : 0);
+            const bool logs =
+                semantic == semantic_kind::logging || semantic == semantic_kind::derived_logging;
+            const bool has_default =
+                logs ? random() % 2 == 0 : semantic == semantic_kind::typed_with_default;
             const std::string label = std::to_string(i);
-            desc.add(std::make_shared<po::option_description>(
-                declaration.c_str(), new logging_semantic(label, has_default, &log)));
-            declared.emplace_back(key, has_default);
+            po::value_semantic* value = nullptr;
+            switch (semantic) {
+                case semantic_kind::logging:
+                    value = new logging_semantic(label, has_default, &log);
+                    break;
+                case semantic_kind::derived_logging:
+                    value = new logging_typed_value(label, has_default, &log);
+                    break;
+                case semantic_kind::typed_with_default:
+                    value = (new po::typed_value<std::string>(nullptr))->default_value(label);
+                    break;
+                case semantic_kind::typed_without_default:
+                    value = new po::typed_value<std::string>(nullptr);
+                    break;
+                case semantic_kind::untyped:
+                    value = new po::untyped_value();
+                    break;
+            }
+            declaring.add(std::make_shared<po::option_description>(declaration.c_str(), value));
+            declared.emplace_back(key, has_default, semantic);
         }
+        const po::options_description desc = as_stored(declaring, round % 4);
 
         po::variables_map vm;
         std::set<std::string> present;
@@ -315,11 +400,11 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
         // Records only for names declared once, which store finds without ambiguity.
         std::map<std::string, int> declarations_of;
         for (const auto& option : declared) {
-            ++declarations_of[option.first];
+            ++declarations_of[std::get<0>(option)];
         }
         std::vector<po::option> records;
         for (std::size_t i = 0; i < size / 4; ++i) {
-            const std::string& key = declared[random() % size].first;
+            const std::string& key = std::get<0>(declared[random() % size]);
             if (!key.empty() && declarations_of[key] == 1 && present.count(key) == 0) {
                 records.push_back(record(key, {"v"}));
                 present.insert(key);
@@ -329,11 +414,13 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
         std::vector<std::string> expected;
         std::map<std::string, std::string> defaults;
         for (std::size_t i = 0; i < size; ++i) {
-            const auto& [key, has_default] = declared[i];
+            const auto& [key, has_default, semantic] = declared[i];
             if (key.empty() || present.count(key) != 0) {
                 continue;
             }
-            expected.push_back(std::to_string(i));
+            if (semantic == semantic_kind::logging || semantic == semantic_kind::derived_logging) {
+                expected.push_back(std::to_string(i));
+            }
             if (has_default) {
                 present.insert(key);
                 defaults[key] = std::to_string(i);
