@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -194,6 +195,126 @@ TEST_F(Store, FailedStoreLeavesThePartialStateItReached) {
               (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_TRUE(composed.at("level").empty()) << "a default is emptied before parsing";
     EXPECT_FALSE(composed.at("level").defaulted());
+}
+
+TEST_F(Store, FixedEntriesFollowTheMapTheyAreIn) {
+    po::store(bundle(desc, {record("name", {"first"}), record("tags", {"a"})}), vm);
+
+    po::variables_map copied(vm);
+    po::variables_map assigned;
+    assigned = vm;
+    for (po::variables_map* copy : {&copied, &assigned}) {
+        po::store(bundle(desc, {record("name", {"second"}), record("tags", {"b"})}), *copy);
+        EXPECT_EQ((*copy)["name"].as<std::string>(), "first") << "a copy keeps its entries fixed";
+        EXPECT_EQ((*copy)["tags"].as<std::vector<std::string>>(),
+                  (std::vector<std::string>{"a", "b"}));
+    }
+
+    po::variables_map other;
+    other.insert(*vm.find("name"));
+    EXPECT_THROW(po::store(bundle(desc, {record("name", {"again"})}), other),
+                 po::multiple_occurrences)
+        << "an entry copied into another map reaches the semantic there";
+
+    vm.at("name") = po::variable_value(std::any(std::string("client")), false);
+    po::store(bundle(desc, {record("name", {"again"})}), vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "client") << "an assignment leaves the entry fixed";
+
+    vm.erase("name");
+    po::store(bundle(desc, {record("name", {"anew"})}), vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "anew") << "an erased entry takes a value again";
+}
+
+// outcome_of: how store() ended: an empty text, or the error's type, text and origin.
+template <class Store>
+std::string outcome_of(Store&& store) {
+    try {
+        store();
+        return std::string();
+    } catch (const po::error& e) {
+        const po::option_origin& origin = e.origin();
+        return std::string(typeid(e).name()) + ": " + e.what() + " from " +
+               std::to_string(origin.kind) + " " + std::to_string(origin.position) + " '" +
+               origin.token + "' '" + origin.source_name() + "'";
+    }
+}
+
+// entries_of: every entry of `vm` as a text: key, value as its semantic writes it, defaulted
+// flag and origin.
+std::vector<std::string> entries_of(const po::variables_map& vm, const po::options_description& d) {
+    std::vector<std::string> entries;
+    for (const auto& [key, value] : vm) {
+        std::string entry = key + (value.defaulted() ? " defaulted" : "");
+        std::vector<std::string> texts;
+        if (const po::option_description* declared = d.find_nothrow(key, false)) {
+            declared->semantic()->value_text(value.value(), texts);
+        }
+        for (const std::string& text : texts) {
+            entry += " '" + text + "'";
+        }
+        const po::option_origin& origin = value.origin();
+        entry += " from " + std::to_string(origin.kind) + " " + std::to_string(origin.position) +
+                 " '" + origin.token + "' '" + origin.source_name() + "'";
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Records as the parsers make them, given once to store() and once, moved, to the overload
+// that moves from them: both end with the same error or none and leave the same entries, into
+// an empty map and into one that an earlier source filled.
+TEST_F(Store, MovedRecordsGiveWhatCopiedRecordsGive) {
+    auto origin = [](po::option_origin::kind_t kind, std::size_t position, std::string token) {
+        po::option_origin o;
+        o.kind = kind;
+        o.position = position;
+        o.token = std::move(token);
+        o.source = std::make_shared<const std::string>("file.cfg");
+        return o;
+    };
+    auto from = [](po::option r, po::option_origin o) {
+        r.origin = std::move(o);
+        return r;
+    };
+    using po::option_origin;
+    const std::string long_name(40, 'n');
+    const std::vector<std::vector<po::option>> cases = {
+        {},
+        {from(record("name", {long_name}), origin(option_origin::command_line, 1, "--name")),
+         from(record("tags", {"a"}), origin(option_origin::command_line, 2, "--tags")),
+         from(record("tags", {"b", "c"}), origin(option_origin::command_line, 3, "--tags")),
+         record("", {"positional"}), from(record("flag", {}), origin(option_origin::none, 0, ""))},
+        {from(record("plugin." + long_name, {"p"}), origin(option_origin::config_file, 4, "")),
+         from(record("level", {"5"}), origin(option_origin::config_file, 5, ""))},
+        {from(record("name", {"a"}), origin(option_origin::config_file, 1, "")),
+         from(record("name", {"b"}), origin(option_origin::config_file, 2, ""))},
+        {from(record("tags", {"a"}), origin(option_origin::config_file, 1, "")),
+         from(record("level", {"bad"}), origin(option_origin::config_file, 2, ""))},
+        {from(record("flag", {"perhaps"}), origin(option_origin::environment, 0, "APP_FLAG"))},
+        {from(record("plugin." + long_name, {"p"}), origin(option_origin::config_file, 7, "")),
+         from(record("nope", {"1"}), origin(option_origin::config_file, 8, ""))},
+        {from(record("raw", {"a", "b"}), origin(option_origin::command_line, 3, "--raw"))},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const bool filled : {false, true}) {
+            SCOPED_TRACE(std::to_string(i) + (filled ? " into a filled map" : ""));
+            po::variables_map copied;
+            po::variables_map moved;
+            if (filled) {
+                const std::vector<po::option> earlier = {record("name", {"earlier"}),
+                                                         record("tags", {"x"})};
+                po::store(bundle(desc, earlier), copied);
+                po::store(bundle(desc, earlier), moved);
+            }
+            const po::parsed_options parsed = bundle(desc, cases[i]);
+            po::parsed_options movable = parsed;
+            const std::string copied_outcome = outcome_of([&] { po::store(parsed, copied); });
+            const std::string moved_outcome =
+                outcome_of([&] { po::store(std::move(movable), moved); });
+            EXPECT_EQ(moved_outcome, copied_outcome);
+            EXPECT_EQ(entries_of(moved, desc), entries_of(copied, desc));
+        }
+    }
 }
 
 TEST_F(Store, ClientEntriesAreLeftAlone) {
