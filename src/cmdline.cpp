@@ -118,6 +118,10 @@ cmdline::cmdline(const std::vector<std::string>& args) {
     init(args);
 }
 
+cmdline::cmdline(std::vector<std::string>&& args) {
+    init(std::move(args));
+}
+
 cmdline::cmdline(int argc, const char* const argv[]) {
     std::vector<std::string> args;
     if (argv != nullptr && argc > 1) {
