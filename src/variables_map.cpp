@@ -181,10 +181,12 @@ std::vector<variable_value*> variables_map::store_records(const parsed_options& 
     std::vector<variable_value*> made_final;
     made_final.reserve(options.options.size());
     // Records often repeat the previous record's name (a list given several times), and often
-    // come in key order (a sorted file, a section of one): the previous record's entry is
-    // tried first, and while each entry lands right after the previous one, that place is
-    // offered as a hint; either saves the search.
+    // come in key order (a sorted file, a section of one): a repeated name takes the previous
+    // record's entry and declaration, which the description, unchanged while store runs,
+    // gives again; otherwise, while each entry lands right after the previous one, that place
+    // is offered as a hint. Either saves a search.
     auto previous = m.end();
+    const option_description* previous_declared = nullptr;
     auto hint = m.end();
     bool hinting = false;
     for (std::size_t i = 0; i < options.options.size(); ++i) {
@@ -194,9 +196,10 @@ std::vector<variable_value*> variables_map::store_records(const parsed_options& 
         }
         // The entry is made before the name is looked up, so that one search finds the entry
         // or its place; an entry made for a name that the lookup refuses goes again.
+        const bool repeated = previous != m.end() && previous->first == record.string_key;
         auto place = previous;
         bool made = false;
-        if (place == m.end() || place->first != record.string_key) {
+        if (!repeated) {
             const std::size_t entries = m.size();
             place = movable != nullptr
                         ? (hinting ? m.try_emplace(hint, std::move((*movable)[i].string_key))
@@ -210,16 +213,19 @@ std::vector<variable_value*> variables_map::store_records(const parsed_options& 
         if (!made && place->second.m_final) {
             continue;
         }
-        previous = place;
-        const option_description* found = nullptr;
-        try {
-            found = &find_declared(desc, place->first, record);
-        } catch (...) {
-            if (made) {
-                m.erase(place);
+        const option_description* found = repeated ? previous_declared : nullptr;
+        if (found == nullptr) {
+            try {
+                found = &find_declared(desc, place->first, record);
+            } catch (...) {
+                if (made) {
+                    m.erase(place);
+                }
+                throw;
             }
-            throw;
         }
+        previous = place;
+        previous_declared = found;
         const option_description& declared = *found;
         const std::string& key = place->first;
         variable_value& entry = place->second;

@@ -27,7 +27,7 @@ class variables_map;
 // ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. Every
 // error carries the origin of the record it is about, an unknown_option the close names of the
 // description. Each stored value keeps the origin of its record. `utf8` says that the value
-// tokens are UTF-8 encoded.
+// tokens are UTF-8 encoded. The description must not change while store() runs.
 void store(const parsed_options& options, variables_map& m, bool utf8 = false);
 // store: as above, moving the records' names and origins into `m` instead of copying them;
 // `options` keeps its records, with those of their strings that were moved left unspecified.
