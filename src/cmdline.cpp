@@ -513,7 +513,11 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
         unknown.set_suggestions(suggest(*m_desc, opt.string_key));
         raise(unknown, opt.origin);
     }
-    opt.string_key = found->key(opt.string_key);
+    // Usually the name as written is the key already.
+    const std::string& key = found->key(opt.string_key);
+    if (key != opt.string_key) {
+        opt.string_key = key;
+    }
 
     const value_semantic& semantic = option_access::semantic(*found);
     const std::size_t min_tokens = semantic.min_tokens();
