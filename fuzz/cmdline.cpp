@@ -12,8 +12,9 @@
 // positional description), an unregistered name (only when allowed, and resolving to no
 // declaration) or a declared option under its canonical key with between min_tokens() and
 // max_tokens() values; values are arguments or their ends, positional tokens in argument
-// order; store() keeps an entry for every record it was given; lookups in
-// the large description give what a plain scan of its options gives.
+// order; store() keeps an entry for every record it was given, and store() of the moved
+// records ends as store() of the records; lookups in the large description give what a plain
+// scan of its options gives.
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -308,6 +309,9 @@ void store_and_notify(const std::vector<po::option>& records, bool wide, bool ut
         if (!record.unregistered) {
             parsed.options.push_back(record);
         }
+    }
+    if (!wide) {
+        argot_fuzz::require_same_stores(parsed, utf8);
     }
     po::variables_map vm;
     const argot_fuzz::outcome stored = argot_fuzz::documented([&] {

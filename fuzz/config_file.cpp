@@ -11,10 +11,11 @@
 // for the first offending line, "long name required for config file" and "bad prefixes" for
 // the descriptions that deserve them, and "character conversion failed" for a wide line that
 // has no UTF-8 form; the wide bundle holds the decoded values; every exception is a
-// documented one; store() keeps an entry for every record; and the map that store() made,
-// written with write_config_file and read back, gives every value with the same text form,
-// but for values that a comment of the dump names as not written (of the fixed description,
-// only a wide title that the local encoding cannot hold).
+// documented one; store() keeps an entry for every record, and store() of the moved records
+// ends as store() of the records; and the map that store() made, written with
+// write_config_file and read back, gives every value with the same text form, but for values
+// that a comment of the dump names as not written (of the fixed description, only a wide
+// title that the local encoding cannot hold).
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -243,6 +244,9 @@ void check_round_trip(const po::variables_map& vm, const po::options_description
 
 void store_and_notify(const po::parsed_options& parsed, const po::wparsed_options* wide,
                       bool fixed) {
+    if (wide == nullptr) {
+        argot_fuzz::require_same_stores(parsed, false);
+    }
     po::variables_map vm;
     const argot_fuzz::outcome stored = argot_fuzz::documented([&] {
         if (wide != nullptr) {

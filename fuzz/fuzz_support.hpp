@@ -1,10 +1,13 @@
-// Shared helpers of the argot fuzz targets: how a target reports a broken property, and the
+// Shared helpers of the argot fuzz targets: how a target reports a broken property, the
 // check that an operation ends with a result or with one of the library's documented errors,
-// each of which describe() puts in one line.
+// each of which describe() puts in one line, and the check that store() of records it may
+// move from ends as store() of records it copies.
 #ifndef ARGOT_FUZZ_FUZZ_SUPPORT_HPP
 #define ARGOT_FUZZ_FUZZ_SUPPORT_HPP
 
 #include <quill/argot/errors.hpp>
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/variables_map.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,9 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace argot_fuzz {
 
@@ -78,6 +84,65 @@ outcome documented(Operation&& operation) {
         fail(std::string("undocumented exception: ") + e.what());
     } catch (...) {
         fail("an exception of a type that is not a std::exception");
+    }
+}
+
+// origin_text: an origin as one text, for comparisons.
+inline std::string origin_text(const quill::argot::option_origin& origin) {
+    return std::to_string(origin.kind) + " " + std::to_string(origin.position) + " '" +
+           origin.token + "' '" + origin.source_name() + "'";
+}
+
+// store_outcome: how a store() call ended: an empty text, or the error's type, text and origin.
+template <class Store>
+std::string store_outcome(Store&& store) {
+    try {
+        store();
+        return std::string();
+    } catch (const quill::argot::error& e) {
+        return std::string(typeid(e).name()) + ": " + e.what() + " from " + origin_text(e.origin());
+    } catch (const std::exception& e) {
+        return std::string(typeid(e).name()) + ": " + e.what();
+    }
+}
+
+// require_same_stores: store() of `parsed` into one map and of a copy of it, moved, into
+// another end alike: with the same error, or none, and the same entries (their values as
+// their semantics write them, their defaulted flags and origins), also after an error.
+inline void require_same_stores(const quill::argot::parsed_options& parsed, bool utf8) {
+    namespace po = quill::argot;
+    po::variables_map copied;
+    po::variables_map moved;
+    po::parsed_options copy = parsed;
+    const std::string copied_outcome = store_outcome([&] { po::store(parsed, copied, utf8); });
+    const std::string moved_outcome =
+        store_outcome([&] { po::store(std::move(copy), moved, utf8); });
+    require(copied_outcome == moved_outcome, "store() of the records ended '" + copied_outcome +
+                                                 "', of the moved records '" + moved_outcome + "'");
+    require(copied.size() == moved.size(), "store() of the moved records made another map");
+    auto other = moved.begin();
+    for (const auto& entry : copied) {
+        const std::string& key = entry.first;
+        const po::variable_value& value = entry.second;
+        const po::variable_value& moved_value = other->second;
+        require(key == other->first, "store() of the moved records made '" + other->first +
+                                         "' where the copy made '" + key + "'");
+        ++other;
+        require(value.defaulted() == moved_value.defaulted() &&
+                    value.empty() == moved_value.empty() &&
+                    origin_text(value.origin()) == origin_text(moved_value.origin()),
+                "store() of the moved records made another entry for '" + key + "'");
+        const po::option_description* declared = nullptr;
+        store_outcome([&] { declared = parsed.description->find_nothrow(key, false); });
+        if (declared != nullptr) {
+            std::vector<std::string> texts;
+            std::vector<std::string> moved_texts;
+            const bool written = declared->semantic()->value_text(value.value(), texts);
+            const bool moved_written =
+                declared->semantic()->value_text(moved_value.value(), moved_texts);
+            require(written == moved_written && texts == moved_texts,
+                    "store() of the moved records made another value for '" + key + "'");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,14 @@ option_origin command_line_origin(std::size_t position, std::string token) {
     return origin;
 }
 
+// set_command_line_origin: the origin of a new record: command_line, the argument at
+// `position`, the option as written `token`; in place, so that the record's strings serve.
+void set_command_line_origin(option_origin& origin, std::size_t position, std::string_view token) {
+    origin.kind = option_origin::command_line;
+    origin.position = position;
+    origin.token.assign(token.data(), token.size());
+}
+
 // raise: throws `e` from where `origin` says.
 template <class Error>
 [[noreturn]] void raise(Error e, const option_origin& origin) {
@@ -48,7 +57,7 @@ void cut_long_option(std::string& token, std::size_t name_start, std::size_t pos
     if (equals == std::string::npos) {
         option& record = records.emplace_back();
         record.string_key.assign(token, name_start);
-        record.origin = command_line_origin(position, token);
+        set_command_line_origin(record.origin, position, token);
         return;
     }
     if (equals + 1 == token.size()) {
@@ -58,7 +67,7 @@ void cut_long_option(std::string& token, std::size_t name_start, std::size_t pos
     }
     option& record = records.emplace_back();
     record.string_key.assign(token, name_start, equals - name_start);
-    record.origin = command_line_origin(position, token.substr(0, equals));
+    set_command_line_origin(record.origin, position, std::string_view(token).substr(0, equals));
     token.erase(0, equals + 1);
     record.value.push_back(std::move(token));
 }
@@ -116,6 +125,10 @@ private:
 
 cmdline::cmdline(const std::vector<std::string>& args) {
     init(args);
+}
+
+cmdline::cmdline(std::vector<std::string>&& args) {
+    init(std::move(args));
 }
 
 cmdline::cmdline(int argc, const char* const argv[]) {
@@ -255,7 +268,7 @@ std::vector<option> cmdline::scan(const recognizer* recognizers, std::size_t cou
 // take_positional: the front argument as a positional token.
 void cmdline::take_positional(argument_range& remaining, std::vector<option>& records) {
     option& positional = records.emplace_back();
-    positional.origin = command_line_origin(remaining.front_position(), std::string());
+    set_command_line_origin(positional.origin, remaining.front_position(), {});
     positional.original_tokens.push_back(remaining.front());
     positional.value.push_back(remaining.take_front());
 }
@@ -427,21 +440,19 @@ void cmdline::parse_short_option(argument_range& args, std::vector<option>& reco
     std::string name = token.substr(0, 2);
     std::size_t rest_start = 2;
     for (;;) {
-        const option_origin origin = command_line_origin(position, name);
-        const option_description* found = find_for(*m_desc, name, false, origin);
+        // The record comes first, so that its origin serves the lookup's errors; an error
+        // ends the run, which drops every record.
+        option& record = records.emplace_back();
+        set_command_line_origin(record.origin, position, name);
+        const option_description* found = find_for(*m_desc, name, false, record.origin);
+        record.string_key = std::move(name);
         const bool rest_left = rest_start < token.size();
         if (found != nullptr && sticky && rest_left &&
             option_access::semantic(*found).max_tokens() == 0) {
-            option& grouped = records.emplace_back();
-            grouped.string_key = std::move(name);
-            grouped.origin = origin;
             name = {'-', token[rest_start]};
             ++rest_start;
             continue;
         }
-        option& record = records.emplace_back();
-        record.string_key = std::move(name);
-        record.origin = origin;
         if (rest_left) {
             token.erase(0, rest_start);
             record.value.push_back(std::move(token));
@@ -477,7 +488,7 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
     bool first = true;
     while (!args.empty()) {
         option& positional = records.emplace_back();
-        positional.origin = command_line_origin(args.front_position(), std::string());
+        set_command_line_origin(positional.origin, args.front_position(), {});
         if (first) {
             positional.original_tokens.emplace_back("--");
             first = false;
@@ -502,7 +513,11 @@ void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
         unknown.set_suggestions(suggest(*m_desc, opt.string_key));
         raise(unknown, opt.origin);
     }
-    opt.string_key = found->key(opt.string_key);
+    // Usually the name as written is the key already.
+    const std::string& key = found->key(opt.string_key);
+    if (key != opt.string_key) {
+        opt.string_key = key;
+    }
 
     const value_semantic& semantic = option_access::semantic(*found);
     const std::size_t min_tokens = semantic.min_tokens();

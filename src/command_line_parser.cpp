@@ -25,18 +25,17 @@ namespace quill::argot {
 namespace {
 
 // internal_args: the arguments in the engine's narrow form, UTF-8 for wide ones.
-template <class Char>
-std::vector<std::string> internal_args(const std::vector<std::basic_string<Char>>& args) {
-    if constexpr (std::is_same_v<Char, char>) {
-        return args;
-    } else {
-        std::vector<std::string> result;
-        result.reserve(args.size());
-        for (const std::wstring& arg : args) {
-            result.push_back(to_utf8(arg));
-        }
-        return result;
+std::vector<std::string> internal_args(std::vector<std::string> args) {
+    return args;
+}
+
+std::vector<std::string> internal_args(const std::vector<std::wstring>& args) {
+    std::vector<std::string> result;
+    result.reserve(args.size());
+    for (const std::wstring& arg : args) {
+        result.push_back(to_utf8(arg));
     }
+    return result;
 }
 
 template <class Char>
@@ -157,6 +156,74 @@ void restore_typed_position(option_origin& origin, const std::vector<std::size_t
     }
 }
 
+// front_end: what a command_line_parser was told, for run_front_end; a null hook is none.
+struct front_end {
+    const options_description* desc = nullptr;
+    const positional_options_description* positional = nullptr;
+    int style = 0;
+    const cmdline_engine::style_parser* style_parser = nullptr;
+    bool allow_unregistered = false;
+    bool stop_at_first_positional = false;
+    char response_file_prefix = '\0';
+};
+
+// run_front_end: the records of `args`, which the engine consumes, as `how` and `extra_parser`
+// say to read them.
+parsed_options run_front_end(std::vector<std::string> args, const front_end& how,
+                             cmdline_engine::additional_parser extra_parser) {
+    if (how.desc == nullptr) {
+        throw std::logic_error("command_line_parser::run: no options description was given");
+    }
+    // With response files, positions count the arguments as typed, not as expanded.
+    std::vector<std::size_t> typed_from;
+    if (how.response_file_prefix != '\0') {
+        args = expanded_arguments(std::move(args), how.response_file_prefix, typed_from);
+    }
+    cmdline_engine engine(std::move(args));
+    engine.style(how.style);
+    engine.set_options_description(*how.desc);
+    if (how.positional != nullptr) {
+        engine.set_positional_options(*how.positional);
+    }
+    if (how.allow_unregistered) {
+        engine.allow_unregistered();
+    }
+    if (extra_parser) {
+        engine.set_additional_parser(std::move(extra_parser));
+    }
+    if (how.style_parser != nullptr && *how.style_parser) {
+        engine.extra_style_parser(*how.style_parser);
+    }
+    if (how.stop_at_first_positional) {
+        engine.stop_at_first_positional();
+    }
+    parsed_options parsed(how.desc);
+    try {
+        parsed.options = engine.run();
+    } catch (error& e) {
+        option_origin origin = e.origin();
+        restore_typed_position(origin, typed_from);
+        e.set_origin(origin);
+        throw;
+    }
+    if (!typed_from.empty()) {
+        for (option& record : parsed.options) {
+            restore_typed_position(record.origin, typed_from);
+        }
+    }
+    return parsed;
+}
+
+// records_as: the records in the parser's character type.
+template <class Char>
+basic_parsed_options<Char> records_as(parsed_options parsed) {
+    if constexpr (std::is_same_v<Char, char>) {
+        return parsed;
+    } else {
+        return basic_parsed_options<Char>(parsed);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> utf8_arguments(int argc, const char* const argv[]) {
@@ -243,73 +310,49 @@ basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files
 
 template <class Char>
 basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
-    if (m_desc == nullptr) {
-        throw std::logic_error("command_line_parser::run: no options description was given");
-    }
-    // With response files, positions count the arguments as typed, not as expanded.
-    std::vector<std::size_t> typed_from;
-    cmdline_engine engine(m_response_file_prefix != '\0'
-                              ? expanded_arguments(m_args, m_response_file_prefix, typed_from)
-                              : m_args);
-    engine.style(m_style);
-    engine.set_options_description(*m_desc);
-    if (m_positional != nullptr) {
-        engine.set_positional_options(*m_positional);
-    }
-    if (m_allow_unregistered) {
-        engine.allow_unregistered();
-    }
-    if (m_extra_parser) {
-        engine.set_additional_parser(m_extra_parser);
-    }
-    if (m_style_parser) {
-        engine.extra_style_parser(m_style_parser);
-    }
-    if (m_stop_at_first_positional) {
-        engine.stop_at_first_positional();
-    }
-    parsed_options parsed(m_desc);
-    try {
-        parsed.options = engine.run();
-    } catch (error& e) {
-        option_origin origin = e.origin();
-        restore_typed_position(origin, typed_from);
-        e.set_origin(origin);
-        throw;
-    }
-    if (!typed_from.empty()) {
-        for (option& record : parsed.options) {
-            restore_typed_position(record.origin, typed_from);
-        }
-    }
-    if constexpr (std::is_same_v<Char, char>) {
-        return parsed;
-    } else {
-        return basic_parsed_options<Char>(parsed);
-    }
+    front_end how;
+    how.desc = m_desc;
+    how.positional = m_positional;
+    how.style = m_style;
+    how.style_parser = &m_style_parser;
+    how.allow_unregistered = m_allow_unregistered;
+    how.stop_at_first_positional = m_stop_at_first_positional;
+    how.response_file_prefix = m_response_file_prefix;
+    // A parser may run again, so the engine consumes a copy of the arguments.
+    return records_as<Char>(run_front_end(m_args, how, m_extra_parser));
 }
 
 template class basic_command_line_parser<char>;
 template class basic_command_line_parser<wchar_t>;
 
+namespace {
+
+// parse_arguments: what command_line_parser(argc, argv).options(desc).style(style)
+// .extra_parser(extra_parser).run() gives, with the arguments handed to the engine rather
+// than copied, as nothing runs them again.
+template <class Char>
+basic_parsed_options<Char> parse_arguments(int argc, const Char* const argv[],
+                                           const options_description& desc, int style,
+                                           cmdline_engine::additional_parser extra_parser) {
+    front_end how;
+    how.desc = &desc;
+    how.style = style;
+    return records_as<Char>(
+        run_front_end(internal_args(argv_list(argc, argv)), how, std::move(extra_parser)));
+}
+
+}  // namespace
+
 parsed_options parse_command_line(int argc, const char* const argv[],
                                   const options_description& desc, int style,
                                   cmdline_engine::additional_parser extra_parser) {
-    return command_line_parser(argc, argv)
-        .options(desc)
-        .style(style)
-        .extra_parser(std::move(extra_parser))
-        .run();
+    return parse_arguments(argc, argv, desc, style, std::move(extra_parser));
 }
 
 wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
                                    const options_description& desc, int style,
                                    cmdline_engine::additional_parser extra_parser) {
-    return wcommand_line_parser(argc, argv)
-        .options(desc)
-        .style(style)
-        .extra_parser(std::move(extra_parser))
-        .run();
+    return parse_arguments(argc, argv, desc, style, std::move(extra_parser));
 }
 
 template <class Char>

@@ -4,13 +4,16 @@
 #include "strings.hpp"
 
 #include <algorithm>
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace quill::argot {
@@ -124,6 +127,41 @@ void add_to_index(detail::option_index& index, const option_description& option,
     index.add(option.long_name(), detail::option_access::short_name(option), position);
 }
 
+// library_typed_values: the type_info of every typed value that the library compiles.
+#define QUILL_ARGOT_TYPE_INFO(T) &typeid(typed_value<T>),
+#define QUILL_ARGOT_TYPE_INFO_OF(T, Char) &typeid(typed_value<T, Char>),
+const std::type_info* const library_typed_values[] = {QUILL_ARGOT_TYPED_VALUES(
+    QUILL_ARGOT_TYPE_INFO) QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(QUILL_ARGOT_TYPE_INFO_OF)};
+#undef QUILL_ARGOT_TYPE_INFO
+#undef QUILL_ARGOT_TYPE_INFO_OF
+
+// may_apply_default: whether store() must ask `semantic` for a default. The library's own
+// semantics answer for certain when they are declared, as they are configured before (a
+// semantic handed to an option is never changed again): an untyped value has no default, and a
+// typed value of a type the library compiles has one exactly when apply_default gives one,
+// which changes nothing to ask. Any other semantic, a client's or one derived from the
+// library's, may give a default at any time, so store() asks it every time. A type is found
+// by the address of its type_info first; a program may hold another copy of it (the client's
+// copy of a type whose type information the library keeps to itself), which only a comparison
+// of the names finds.
+bool may_apply_default(const value_semantic& semantic) {
+    const std::type_info& type = typeid(semantic);
+    if (type == typeid(untyped_value)) {
+        return false;
+    }
+    const auto begin = std::begin(library_typed_values);
+    const auto end = std::end(library_typed_values);
+    const bool known = std::find(begin, end, &type) != end ||
+                       std::any_of(begin, end, [&type](const std::type_info* library) {
+                           return *library == type;
+                       });
+    if (!known) {
+        return true;
+    }
+    std::any value;
+    return semantic.apply_default(value);
+}
+
 }  // namespace
 
 const unsigned options_description::m_default_line_length = 80;
@@ -140,7 +178,8 @@ options_description::options_description(const options_description& other)
       m_belong_to_group(other.m_belong_to_group),
       m_groups(other.m_groups),
       m_index(other.m_index ? std::make_unique<detail::option_index>(*other.m_index) : nullptr),
-      m_required(other.m_required) {}
+      m_required(other.m_required),
+      m_with_default(other.m_with_default) {}
 
 options_description::options_description(options_description&& other) noexcept = default;
 
@@ -157,8 +196,14 @@ options_description& options_description::operator=(options_description&& other)
 options_description::~options_description() = default;
 
 void options_description::add(std::shared_ptr<option_description> desc) {
-    if (detail::option_access::semantic(*desc).is_required()) {
+    const value_semantic& semantic = detail::option_access::semantic(*desc);
+    const bool required = semantic.is_required();
+    const bool with_default = may_apply_default(semantic);
+    if (required) {
         m_required.push_back(m_options.size());
+    }
+    if (with_default) {
+        m_with_default.push_back(m_options.size());
     }
     m_options.push_back(std::move(desc));
     m_belong_to_group.push_back(false);

@@ -1,13 +1,11 @@
-// Helpers that exist only for speed: a string hash, a filter of marks by hash and a set of
-// key pointers. They let the name index and store() tell most absent names apart without a
-// search, and replace comparisons of strings by comparisons of pointers. None of them changes
-// a result: every answer they give is either exact or a "maybe" that a real search settles.
+// Helpers that exist only for speed: a string hash and a filter of marks by hash. They let the
+// name index and store() tell most absent names apart without a search. Neither changes a
+// result: every answer they give is either exact or a "maybe" that a real search settles.
 #ifndef QUILL_ARGOT_SRC_SPEEDUPS_HPP
 #define QUILL_ARGOT_SRC_SPEEDUPS_HPP
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,45 +66,6 @@ public:
 
 private:
     std::vector<std::uint64_t> m_words;
-};
-
-// key_pointer_set: a set of pointers to strings (the keys of one map, each a distinct
-// object), as a hash table with open addressing and linear probing, at most half full.
-class key_pointer_set {
-public:
-    explicit key_pointer_set(const std::vector<const std::string*>& keys) {
-        std::size_t size = 16;
-        while (size < 2 * keys.size()) {
-            size <<= 1;
-        }
-        m_slots.assign(size, nullptr);
-        for (const std::string* key : keys) {
-            const std::string*& slot = m_slots[slot_of(key)];
-            if (slot == nullptr) {
-                slot = key;
-                ++m_size;
-            }
-        }
-    }
-
-    std::size_t size() const { return m_size; }
-
-    bool contains(const std::string* key) const { return m_slots[slot_of(key)] == key; }
-
-private:
-    // slot_of: where `key` is, or the free slot where it would go.
-    std::size_t slot_of(const std::string* key) const {
-        const std::size_t mask = m_slots.size() - 1;
-        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
-        std::size_t i = static_cast<std::size_t>(h >> 32) & mask;
-        while (m_slots[i] != nullptr && m_slots[i] != key) {
-            i = (i + 1) & mask;
-        }
-        return i;
-    }
-
-    std::vector<const std::string*> m_slots;
-    std::size_t m_size = 0;
 };
 
 }  // namespace quill::argot::detail

@@ -268,6 +268,11 @@ std::basic_string<Char> without_quotes(const std::basic_string<Char>& s) {
 
 void validate(std::any& v, const std::vector<std::string>& xs, bool*, int) {
     validators::check_first_occurrence(v);
+    // No token is the empty word, which is true: a switch given, the common case.
+    if (xs.empty()) {
+        v = std::any(true);
+        return;
+    }
     const std::string s = lowered(validators::get_single_string(xs, true));
     const int word = bool_word(s);
     if (word < 0) {
@@ -278,6 +283,10 @@ void validate(std::any& v, const std::vector<std::string>& xs, bool*, int) {
 
 void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int) {
     validators::check_first_occurrence(v);
+    if (xs.empty()) {
+        v = std::any(true);
+        return;
+    }
     const std::wstring s = lowered(validators::get_single_string(xs, true));
     const int word = bool_word(s);
     if (word < 0) {

@@ -3,7 +3,6 @@
 
 #include "speedups.hpp"
 
-#include <algorithm>
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +44,62 @@ void abstract_variables_map::next(abstract_variables_map* next) {
     m_next = next;
 }
 
+variable_value::variable_value(const variable_value& other)
+    : m_value(other.m_value),
+      m_defaulted(other.m_defaulted),
+      m_value_semantic(other.m_value_semantic),
+      m_origin(other.m_origin) {}
+
+variable_value::variable_value(variable_value&& other) noexcept
+    : m_value(std::move(other.m_value)),
+      m_defaulted(other.m_defaulted),
+      m_value_semantic(std::move(other.m_value_semantic)),
+      m_origin(std::move(other.m_origin)) {}
+
+variable_value& variable_value::operator=(const variable_value& other) {
+    if (this != &other) {
+        m_value = other.m_value;
+        m_defaulted = other.m_defaulted;
+        m_value_semantic = other.m_value_semantic;
+        m_origin = other.m_origin;
+    }
+    return *this;
+}
+
+variable_value& variable_value::operator=(variable_value&& other) noexcept {
+    m_value = std::move(other.m_value);
+    m_defaulted = other.m_defaulted;
+    m_value_semantic = std::move(other.m_value_semantic);
+    m_origin = std::move(other.m_origin);
+    return *this;
+}
+
 variables_map::variables_map() = default;
 
 variables_map::variables_map(const abstract_variables_map* next) : abstract_variables_map(next) {}
+
+// The copied entries start as ones that store() sets; the walk in step gives them their
+// originals' state.
+variables_map::variables_map(const variables_map& other)
+    : abstract_variables_map(other),
+      std::map<std::string, variable_value>(other),
+      m_required(other.m_required) {
+    auto copy = begin();
+    for (const auto& entry : static_cast<const std::map<std::string, variable_value>&>(other)) {
+        copy->second.m_final = entry.second.m_final;
+        ++copy;
+    }
+}
+
+variables_map& variables_map::operator=(const variables_map& other) {
+    if (this != &other) {
+        variables_map copy(other);
+        abstract_variables_map::operator=(copy);
+        std::map<std::string, variable_value>::swap(copy);
+        m_required.swap(copy.m_required);
+    }
+    return *this;
+}
 
 variables_map::~variables_map() = default;
 
@@ -89,53 +141,29 @@ private:
     detail::hash_marks m_marks;
 };
 
-// sorted_keys: the keys that `keys` point at, each once, in key order. They are put in order
-// by a walk of `m` when they are a good part of it, which saves comparing strings, and by a
-// sort otherwise. One entry has one key, so a repeated key is a repeated pointer.
-std::vector<std::string> sorted_keys(std::vector<const std::string*>& keys,
-                                     const std::map<std::string, variable_value>& m) {
-    std::vector<std::string> sorted;
-    if (keys.size() >= m.size() / 8) {
-        const detail::key_pointer_set wanted(keys);
-        sorted.reserve(wanted.size());
-        for (const auto& entry : m) {
-            if (wanted.contains(&entry.first)) {
-                sorted.push_back(entry.first);
-            }
-        }
-        return sorted;
-    }
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string* a, const std::string* b) { return *a < *b; });
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    sorted.reserve(keys.size());
-    for (const std::string* key : keys) {
-        sorted.push_back(*key);
-    }
-    return sorted;
-}
-
-// origin_for_error: where an error about `record` comes from. A positional argument or a
-// record of a client's parser has no token of its own; the error names the option by its key.
-option_origin origin_for_error(const option& record) {
+// origin_for_error: where an error about `record`, stored under `key`, comes from. A
+// positional argument or a record of a client's parser has no token of its own; the error
+// names the option by its key.
+option_origin origin_for_error(const option& record, const std::string& key) {
     option_origin origin = record.origin;
     if (origin.token.empty()) {
-        origin.token = record.string_key;
+        origin.token = key;
     }
     return origin;
 }
 
-// find_declared: the declaration of `record`'s name; an unknown or ambiguous name raises from
-// where the record came from, an unknown one with the close names of `desc`.
-const option_description& find_declared(const options_description& desc, const option& record) {
+// find_declared: the declaration of `key`, the name of `record`; an unknown or ambiguous name
+// raises from where the record came from, an unknown one with the close names of `desc`.
+const option_description& find_declared(const options_description& desc, const std::string& key,
+                                        const option& record) {
     try {
-        return desc.find(record.string_key, false);
+        return desc.find(key, false);
     } catch (unknown_option& e) {
-        e.set_origin(origin_for_error(record));
-        e.set_suggestions(suggest(desc, record.string_key));
+        e.set_origin(origin_for_error(record, key));
+        e.set_suggestions(suggest(desc, key));
         throw;
     } catch (error& e) {
-        e.set_origin(origin_for_error(record));
+        e.set_origin(origin_for_error(record, key));
         throw;
     }
 }
@@ -143,28 +171,63 @@ const option_description& find_declared(const options_description& desc, const o
 }  // namespace
 
 // store_records: lets each record's semantic parse its tokens into the entry of its key, and
-// returns the keys of the entries that the records make final. Those join m_final only once
-// every record is stored, so that each occurrence within one call is stored.
-std::vector<const std::string*> variables_map::store_records(const parsed_options& options,
-                                                             bool utf8) {
+// returns the entries that the records make final. They are marked so only once every record
+// is stored, so that each occurrence within one call is stored. From `movable`, the records
+// of `options` themselves, a new entry takes the record's name and origin.
+std::vector<variable_value*> variables_map::store_records(const parsed_options& options, bool utf8,
+                                                          std::vector<option>* movable) {
     const options_description& desc = *options.description;
     std::map<std::string, variable_value>& m = *this;
-    std::vector<const std::string*> made_final;
+    std::vector<variable_value*> made_final;
     made_final.reserve(options.options.size());
-    // Records often come in key order (a sorted file, a section of one): while each entry
-    // lands right after the previous record's, that place is offered as a hint, which saves
-    // the search.
+    // Records often repeat the previous record's name (a list given several times), and often
+    // come in key order (a sorted file, a section of one): a repeated name takes the previous
+    // record's entry and declaration, which the description, unchanged while store runs,
+    // gives again; otherwise, while each entry lands right after the previous one, that place
+    // is offered as a hint. Either saves a search.
+    auto previous = m.end();
+    const option_description* previous_declared = nullptr;
     auto hint = m.end();
     bool hinting = false;
-    for (const option& record : options.options) {
-        const std::string& name = record.string_key;
-        if (name.empty() || std::binary_search(m_final.begin(), m_final.end(), name)) {
+    for (std::size_t i = 0; i < options.options.size(); ++i) {
+        const option& record = options.options[i];
+        if (record.string_key.empty()) {
             continue;
         }
-        const option_description& declared = find_declared(desc, record);
-        const auto place = hinting ? m.try_emplace(hint, name) : m.try_emplace(name).first;
-        hinting = std::next(place) == hint;
-        hint = std::next(place);
+        // The entry is made before the name is looked up, so that one search finds the entry
+        // or its place; an entry made for a name that the lookup refuses goes again.
+        const bool repeated = previous != m.end() && previous->first == record.string_key;
+        auto place = previous;
+        bool made = false;
+        if (!repeated) {
+            const std::size_t entries = m.size();
+            place = movable != nullptr
+                        ? (hinting ? m.try_emplace(hint, std::move((*movable)[i].string_key))
+                                   : m.try_emplace(std::move((*movable)[i].string_key)).first)
+                        : (hinting ? m.try_emplace(hint, record.string_key)
+                                   : m.try_emplace(record.string_key).first);
+            made = m.size() != entries;
+            hinting = std::next(place) == hint;
+            hint = std::next(place);
+        }
+        if (!made && place->second.m_final) {
+            continue;
+        }
+        const option_description* found = repeated ? previous_declared : nullptr;
+        if (found == nullptr) {
+            try {
+                found = &find_declared(desc, place->first, record);
+            } catch (...) {
+                if (made) {
+                    m.erase(place);
+                }
+                throw;
+            }
+        }
+        previous = place;
+        previous_declared = found;
+        const option_description& declared = *found;
+        const std::string& key = place->first;
         variable_value& entry = place->second;
         if (entry.defaulted()) {
             entry = variable_value();
@@ -175,61 +238,47 @@ std::vector<const std::string*> variables_map::store_records(const parsed_option
         try {
             semantic->parse(entry.value(), record.value, utf8);
         } catch (validation_error& e) {
-            e.set_option_name(name);
-            e.set_origin(origin_for_error(record));
+            e.set_option_name(key);
+            e.set_origin(origin_for_error(record, key));
             throw;
         } catch (error& e) {
-            e.set_origin(origin_for_error(record));
+            e.set_origin(origin_for_error(record, key));
             throw;
         }
         if (first_value) {
-            entry.m_origin = record.origin;
+            if (movable != nullptr) {
+                entry.m_origin = std::move((*movable)[i].origin);
+            } else {
+                entry.m_origin = record.origin;
+            }
         }
         if (entry.m_value_semantic != semantic) {
             entry.m_value_semantic = semantic;
         }
         if (!semantic->is_composing()) {
-            made_final.push_back(&place->first);
+            made_final.push_back(&entry);
         }
     }
     return made_final;
 }
 
-// merge_final: adds the keys that `made_final` points at, none of them final yet, to m_final.
-// Everything that can fail is done before m_final is touched; the merge itself only moves
-// strings into reserved room.
-void variables_map::merge_final(std::vector<const std::string*>& made_final) {
-    if (made_final.empty()) {
-        return;
-    }
-    std::vector<std::string> added = sorted_keys(made_final, *this);
-    if (m_final.empty()) {
-        m_final = std::move(added);
-        return;
-    }
-    std::vector<std::string> merged;
-    merged.reserve(m_final.size() + added.size());
-    std::merge(std::make_move_iterator(m_final.begin()), std::make_move_iterator(m_final.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(merged));
-    m_final = std::move(merged);
-}
-
 // fill_defaults: gives every declared option of `desc` without an entry its default, in
-// declaration order. With many options, a filter of the keys present spares most of them a
+// declaration order. Only the options whose semantic may apply a default are asked: the others'
+// apply_default gives nothing. With many of them, a filter of the keys present spares most a
 // search of the map.
 void variables_map::fill_defaults(const options_description& desc) {
     std::map<std::string, variable_value>& m = *this;
-    const std::vector<std::shared_ptr<option_description>>& declared = desc.options();
-    key_filter present(m, declared.size());
+    key_filter present(m, desc.m_with_default.size());
     const std::string no_option_text;
-    for (const std::shared_ptr<option_description>& option : declared) {
+    for (const std::size_t position : desc.m_with_default) {
+        const std::shared_ptr<option_description>& option = desc.m_options[position];
         const std::string& key = option->key(no_option_text);
         if (key.empty()) {
             continue;
         }
+        const bool searched = present.may_contain(key);
         auto at = m.end();
-        if (present.may_contain(key)) {
+        if (searched) {
             at = m.lower_bound(key);
             if (at != m.end() && at->first == key) {
                 continue;
@@ -239,7 +288,7 @@ void variables_map::fill_defaults(const options_description& desc) {
         const std::shared_ptr<const value_semantic>& semantic =
             detail::option_access::shared_semantic(*option);
         if (semantic->apply_default(value)) {
-            if (at == m.end()) {
+            if (!searched) {
                 at = m.lower_bound(key);
             }
             variable_value& entry = m.emplace_hint(at, key, variable_value())->second;
@@ -252,15 +301,27 @@ void variables_map::fill_defaults(const options_description& desc) {
     }
 }
 
-void store(const parsed_options& options, variables_map& m, bool utf8) {
+// store_all: the passes of store() in their order: the records, then the entries they made
+// final, then the defaults, then the required options.
+void variables_map::store_all(const parsed_options& options, bool utf8,
+                              std::vector<option>* movable) {
     if (options.description == nullptr) {
         std::fputs("argot: store() called with parsed options that have no description\n", stderr);
         std::abort();
     }
-    std::vector<const std::string*> made_final = m.store_records(options, utf8);
-    m.merge_final(made_final);
-    m.fill_defaults(*options.description);
-    m.note_required(*options.description);
+    for (variable_value* entry : store_records(options, utf8, movable)) {
+        entry->m_final = true;
+    }
+    fill_defaults(*options.description);
+    note_required(*options.description);
+}
+
+void store(const parsed_options& options, variables_map& m, bool utf8) {
+    m.store_all(options, utf8, nullptr);
+}
+
+void store(parsed_options&& options, variables_map& m, bool utf8) {
+    m.store_all(options, utf8, &options.options);
 }
 
 namespace {

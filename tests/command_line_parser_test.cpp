@@ -159,6 +159,62 @@ TEST(CommandLineParser, ChainedSetup) {
         (std::vector<std::string>{"level[3]"}));
 }
 
+// outcome: the records as described_records gives them, or the error's text and origin.
+template <class Run>
+std::vector<std::string> outcome(Run&& run) {
+    try {
+        return described_records(run());
+    } catch (const po::error& e) {
+        const po::option_origin& origin = e.origin();
+        return {e.what(), std::to_string(origin.kind) + " " + std::to_string(origin.position) +
+                              " '" + origin.token + "'"};
+    }
+}
+
+// parse_command_line gives what the chained parser it stands for gives, records or error; a
+// parser gives the same again when it runs again.
+TEST(ParseCommandLine, AsTheChainedParserAndAgain) {
+    const po::options_description desc = tool_options();
+    const auto plus_level = [](const std::string& arg) {
+        return arg == "+" ? std::make_pair(std::string("level"), std::string("9"))
+                          : std::make_pair(std::string(), std::string());
+    };
+    const std::vector<args> cases = {
+        {},
+        {"-vl3", "--config=a.cfg", "in", "--", "-v"},
+        {"+", "--level", "4", "+"},
+        {"--levle=3"},
+        {"--config"},
+        {"-l", "-v", "--verbose=1"},
+    };
+    for (const args& typed : cases) {
+        std::vector<const char*> argv = {"prog"};
+        for (const std::string& arg : typed) {
+            argv.push_back(arg.c_str());
+        }
+        const int argc = static_cast<int>(argv.size());
+        for (const int style : {0, static_cast<int>(po::command_line_style::unix_style)}) {
+            SCOPED_TRACE(std::to_string(typed.size()) + " arguments, style " +
+                         std::to_string(style));
+            const std::vector<std::string> chained = outcome([&] {
+                return po::command_line_parser(argc, argv.data())
+                    .options(desc)
+                    .style(style)
+                    .extra_parser(plus_level)
+                    .run();
+            });
+            EXPECT_EQ(outcome([&] {
+                          return po::parse_command_line(argc, argv.data(), desc, style, plus_level);
+                      }),
+                      chained);
+            po::command_line_parser parser(typed);
+            parser.options(desc).style(style).extra_parser(plus_level);
+            EXPECT_EQ(outcome([&] { return parser.run(); }), chained);
+            EXPECT_EQ(outcome([&] { return parser.run(); }), chained) << "run again";
+        }
+    }
+}
+
 TEST(CommandLineParser, RunWithoutOptionsIsALogicError) {
     EXPECT_THROW(po::command_line_parser(args{"-v"}).run(), std::logic_error);
     try {

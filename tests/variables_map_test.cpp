@@ -12,6 +12,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,126 @@ TEST_F(Store, FailedStoreLeavesThePartialStateItReached) {
     EXPECT_FALSE(composed.at("level").defaulted());
 }
 
+TEST_F(Store, FixedEntriesFollowTheMapTheyAreIn) {
+    po::store(bundle(desc, {record("name", {"first"}), record("tags", {"a"})}), vm);
+
+    po::variables_map copied(vm);
+    po::variables_map assigned;
+    assigned = vm;
+    for (po::variables_map* copy : {&copied, &assigned}) {
+        po::store(bundle(desc, {record("name", {"second"}), record("tags", {"b"})}), *copy);
+        EXPECT_EQ((*copy)["name"].as<std::string>(), "first") << "a copy keeps its entries fixed";
+        EXPECT_EQ((*copy)["tags"].as<std::vector<std::string>>(),
+                  (std::vector<std::string>{"a", "b"}));
+    }
+
+    po::variables_map other;
+    other.insert(*vm.find("name"));
+    EXPECT_THROW(po::store(bundle(desc, {record("name", {"again"})}), other),
+                 po::multiple_occurrences)
+        << "an entry copied into another map reaches the semantic there";
+
+    vm.at("name") = po::variable_value(std::any(std::string("client")), false);
+    po::store(bundle(desc, {record("name", {"again"})}), vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "client") << "an assignment leaves the entry fixed";
+
+    vm.erase("name");
+    po::store(bundle(desc, {record("name", {"anew"})}), vm);
+    EXPECT_EQ(vm["name"].as<std::string>(), "anew") << "an erased entry takes a value again";
+}
+
+// outcome_of: how store() ended: an empty text, or the error's type, text and origin.
+template <class Store>
+std::string outcome_of(Store&& store) {
+    try {
+        store();
+        return std::string();
+    } catch (const po::error& e) {
+        const po::option_origin& origin = e.origin();
+        return std::string(typeid(e).name()) + ": " + e.what() + " from " +
+               std::to_string(origin.kind) + " " + std::to_string(origin.position) + " '" +
+               origin.token + "' '" + origin.source_name() + "'";
+    }
+}
+
+// entries_of: every entry of `vm` as a text: key, value as its semantic writes it, defaulted
+// flag and origin.
+std::vector<std::string> entries_of(const po::variables_map& vm, const po::options_description& d) {
+    std::vector<std::string> entries;
+    for (const auto& [key, value] : vm) {
+        std::string entry = key + (value.defaulted() ? " defaulted" : "");
+        std::vector<std::string> texts;
+        if (const po::option_description* declared = d.find_nothrow(key, false)) {
+            declared->semantic()->value_text(value.value(), texts);
+        }
+        for (const std::string& text : texts) {
+            entry += " '" + text + "'";
+        }
+        const po::option_origin& origin = value.origin();
+        entry += " from " + std::to_string(origin.kind) + " " + std::to_string(origin.position) +
+                 " '" + origin.token + "' '" + origin.source_name() + "'";
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Records as the parsers make them, given once to store() and once, moved, to the overload
+// that moves from them: both end with the same error or none and leave the same entries, into
+// an empty map and into one that an earlier source filled.
+TEST_F(Store, MovedRecordsGiveWhatCopiedRecordsGive) {
+    auto origin = [](po::option_origin::kind_t kind, std::size_t position, std::string token) {
+        po::option_origin o;
+        o.kind = kind;
+        o.position = position;
+        o.token = std::move(token);
+        o.source = std::make_shared<const std::string>("file.cfg");
+        return o;
+    };
+    auto from = [](po::option r, po::option_origin o) {
+        r.origin = std::move(o);
+        return r;
+    };
+    using po::option_origin;
+    const std::string long_name(40, 'n');
+    const std::vector<std::vector<po::option>> cases = {
+        {},
+        {from(record("name", {long_name}), origin(option_origin::command_line, 1, "--name")),
+         from(record("tags", {"a"}), origin(option_origin::command_line, 2, "--tags")),
+         from(record("tags", {"b", "c"}), origin(option_origin::command_line, 3, "--tags")),
+         record("", {"positional"}), from(record("flag", {}), origin(option_origin::none, 0, ""))},
+        {from(record("plugin." + long_name, {"p"}), origin(option_origin::config_file, 4, "")),
+         from(record("level", {"5"}), origin(option_origin::config_file, 5, ""))},
+        {from(record("name", {"a"}), origin(option_origin::config_file, 1, "")),
+         from(record("name", {"b"}), origin(option_origin::config_file, 2, ""))},
+        {from(record("tags", {"a"}), origin(option_origin::config_file, 1, "")),
+         from(record("level", {"bad"}), origin(option_origin::config_file, 2, ""))},
+        {from(record("flag", {"perhaps"}), origin(option_origin::environment, 0, "APP_FLAG"))},
+        {from(record("plugin." + long_name, {"p"}), origin(option_origin::config_file, 7, "")),
+         from(record("nope", {"1"}), origin(option_origin::config_file, 8, ""))},
+        {from(record("raw", {"a", "b"}), origin(option_origin::command_line, 3, "--raw"))},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const bool filled : {false, true}) {
+            SCOPED_TRACE(std::to_string(i) + (filled ? " into a filled map" : ""));
+            po::variables_map copied;
+            po::variables_map moved;
+            if (filled) {
+                const std::vector<po::option> earlier = {record("name", {"earlier"}),
+                                                         record("tags", {"x"})};
+                po::store(bundle(desc, earlier), copied);
+                po::store(bundle(desc, earlier), moved);
+            }
+            const po::parsed_options parsed = bundle(desc, cases[i]);
+            po::parsed_options movable = parsed;
+            const std::string copied_outcome = outcome_of([&] { po::store(parsed, copied); });
+            const std::string moved_outcome =
+                outcome_of([&] { po::store(std::move(movable), moved); });
+            EXPECT_EQ(moved_outcome, copied_outcome);
+            EXPECT_EQ(entries_of(moved, desc), entries_of(copied, desc));
+        }
+    }
+}
+
 TEST_F(Store, ClientEntriesAreLeftAlone) {
     vm.insert({"level", po::variable_value(std::any(99), false)});
     po::store(bundle(desc, {}), vm);
@@ -270,18 +392,80 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A typed value whose class, derived from the library's, logs every apply_default call and
+// gives a default of its own when told.
+class logging_typed_value : public po::typed_value<std::string> {
+public:
+    logging_typed_value(std::string label, bool has_default, std::vector<std::string>* log)
+        : po::typed_value<std::string>(nullptr),
+          m_label(std::move(label)),
+          m_has_default(has_default),
+          m_log(log) {}
+
+    bool apply_default(std::any& value_store) const override {
+        m_log->push_back(m_label);
+        if (!m_has_default) {
+            return false;
+        }
+        value_store = m_label;
+        return true;
+    }
+
+private:
+    std::string m_label;
+    bool m_has_default;
+    std::vector<std::string>* m_log;
+};
+
+// The semantics of the options below: a client's or one derived from the library's, which log
+// every apply_default call, or one of the library's, whose apply_default has nothing to show
+// but its result.
+enum class semantic_kind {
+    logging,
+    derived_logging,
+    typed_with_default,
+    typed_without_default,
+    untyped
+};
+
+// The description that store is given: the one declared, or one made from it by copying,
+// assigning, moving or nesting it as a group.
+po::options_description as_stored(const po::options_description& declared, int way) {
+    switch (way) {
+        case 0:
+            return declared;
+        case 1: {
+            po::options_description assigned("assigned");
+            assigned = declared;
+            return assigned;
+        }
+        case 2: {
+            po::options_description copy = declared;
+            po::options_description moved(std::move(copy));
+            return moved;
+        }
+        default: {
+            po::options_description outer("outer");
+            outer.add(declared);
+            return outer;
+        }
+    }
+}
+
 // Descriptions from a handful of options to a few hundred, with repeated names, short-only
-// options and wildcards, against maps that already hold client entries: every option whose key
-// has no entry, counting the defaults given earlier in the same pass, gets apply_default once,
-// in declaration order.
+// options and wildcards, client semantics and the library's, against maps that already hold
+// client entries: every option whose key has no entry, counting the defaults given earlier in
+// the same pass, gets apply_default once, in declaration order, and exactly the options with a
+// default get entries.
 TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const std::size_t size = round < 20 ? static_cast<std::size_t>(round) : random() % 300;
         std::vector<std::string> log;
-        po::options_description desc;
-        std::vector<std::pair<std::string, bool>> declared;  // key ("" for none), has default
+        po::options_description declaring;
+        // key ("" for none), has default, the semantic's kind
+        std::vector<std::tuple<std::string, bool, semantic_kind>> declared;
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned kind = random() % 10;
             const std::string number = std::to_string(random() % (size + 1));
@@ -297,12 +481,34 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
             } else if (kind == 2) {
                 declaration += ",x";
             }
-            const bool has_default = random() % 2 == 0;
+            const auto semantic = static_cast<semantic_kind>(random() % 3 == 0 ? random() % 5 : 0);
+            const bool logs =
+                semantic == semantic_kind::logging || semantic == semantic_kind::derived_logging;
+            const bool has_default =
+                logs ? random() % 2 == 0 : semantic == semantic_kind::typed_with_default;
             const std::string label = std::to_string(i);
-            desc.add(std::make_shared<po::option_description>(
-                declaration.c_str(), new logging_semantic(label, has_default, &log)));
-            declared.emplace_back(key, has_default);
+            po::value_semantic* value = nullptr;
+            switch (semantic) {
+                case semantic_kind::logging:
+                    value = new logging_semantic(label, has_default, &log);
+                    break;
+                case semantic_kind::derived_logging:
+                    value = new logging_typed_value(label, has_default, &log);
+                    break;
+                case semantic_kind::typed_with_default:
+                    value = (new po::typed_value<std::string>(nullptr))->default_value(label);
+                    break;
+                case semantic_kind::typed_without_default:
+                    value = new po::typed_value<std::string>(nullptr);
+                    break;
+                case semantic_kind::untyped:
+                    value = new po::untyped_value();
+                    break;
+            }
+            declaring.add(std::make_shared<po::option_description>(declaration.c_str(), value));
+            declared.emplace_back(key, has_default, semantic);
         }
+        const po::options_description desc = as_stored(declaring, round % 4);
 
         po::variables_map vm;
         std::set<std::string> present;
@@ -315,11 +521,11 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
         // Records only for names declared once, which store finds without ambiguity.
         std::map<std::string, int> declarations_of;
         for (const auto& option : declared) {
-            ++declarations_of[option.first];
+            ++declarations_of[std::get<0>(option)];
         }
         std::vector<po::option> records;
         for (std::size_t i = 0; i < size / 4; ++i) {
-            const std::string& key = declared[random() % size].first;
+            const std::string& key = std::get<0>(declared[random() % size]);
             if (!key.empty() && declarations_of[key] == 1 && present.count(key) == 0) {
                 records.push_back(record(key, {"v"}));
                 present.insert(key);
@@ -329,11 +535,13 @@ TEST(StoreDefaults, EveryOptionWithoutAnEntryInDeclarationOrder) {
         std::vector<std::string> expected;
         std::map<std::string, std::string> defaults;
         for (std::size_t i = 0; i < size; ++i) {
-            const auto& [key, has_default] = declared[i];
+            const auto& [key, has_default, semantic] = declared[i];
             if (key.empty() || present.count(key) != 0) {
                 continue;
             }
-            expected.push_back(std::to_string(i));
+            if (semantic == semantic_kind::logging || semantic == semantic_kind::derived_logging) {
+                expected.push_back(std::to_string(i));
+            }
             if (has_default) {
                 present.insert(key);
                 defaults[key] = std::to_string(i);

@@ -166,9 +166,10 @@ private:
     // Speeds up lookups in large containers; null while a plain scan is as fast. It gives
     // exactly the results of the scan in declaration order.
     std::unique_ptr<detail::option_index> m_index;
-    // The positions of the options whose semantic is required, so that store() need not ask
-    // every option.
+    // The positions of the options whose semantic is required, and of those whose semantic may
+    // apply a default, so that store() need not ask every option.
     std::vector<std::size_t> m_required;
+    std::vector<std::size_t> m_with_default;
 
     friend class variables_map;
     // The generators of <quill/argot/generate.hpp> lay out the groups as help does.

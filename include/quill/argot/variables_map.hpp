@@ -21,13 +21,17 @@ class variables_map;
 
 // store: moves the records of `options` into `m`. Within one call every occurrence reaches
 // its option's value semantic; a non-composing option set here is skipped by later calls
-// (store the sources in order of precedence, highest first). Declared options that received
+// while its entry stays in `m` (store the sources in order of precedence, highest first);
+// entries that the client copies into a map take values there. Declared options that received
 // no value get their defaults, marked as defaulted. A validation_error gets the option's name
 // ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. Every
 // error carries the origin of the record it is about, an unknown_option the close names of the
 // description. Each stored value keeps the origin of its record. `utf8` says that the value
-// tokens are UTF-8 encoded.
+// tokens are UTF-8 encoded. The description must not change while store() runs.
 void store(const parsed_options& options, variables_map& m, bool utf8 = false);
+// store: as above, moving the records' names and origins into `m` instead of copying them;
+// `options` keeps its records, with those of their strings that were moved left unspecified.
+void store(parsed_options&& options, variables_map& m, bool utf8 = false);
 // store: a wide bundle, through its UTF-8 copy.
 QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 
@@ -55,6 +59,13 @@ public:
     variable_value() = default;
     variable_value(const std::any& value, bool defaulted)
         : m_value(value), m_defaulted(defaulted) {}
+    // Copies and assignments carry the value, the defaulted flag, the semantic and the origin.
+    // Whether store() still sets a value belongs to its entry in the map: a copy starts as one
+    // that store() sets, and an assignment leaves the entry as it was.
+    variable_value(const variable_value& other);
+    variable_value(variable_value&& other) noexcept;
+    variable_value& operator=(const variable_value& other);
+    variable_value& operator=(variable_value&& other) noexcept;
 
     // as: the value as a T; raises std::bad_any_cast when it holds no T.
     template <class T>
@@ -81,6 +92,8 @@ public:
 private:
     std::any m_value;
     bool m_defaulted = false;
+    // Whether an earlier store() call fixed the entry, so that later ones skip its option.
+    bool m_final = false;
     std::shared_ptr<const value_semantic> m_value_semantic;
     option_origin m_origin;
 
@@ -117,6 +130,9 @@ class QUILL_ARGOT_API variables_map : public abstract_variables_map,
 public:
     variables_map();
     explicit variables_map(const abstract_variables_map* next);
+    // Copies keep which entries store() has fixed.
+    variables_map(const variables_map& other);
+    variables_map& operator=(const variables_map& other);
     ~variables_map() override;
 
     const variable_value& operator[](const std::string& name) const {
@@ -126,26 +142,27 @@ public:
 private:
     const variable_value& get(const std::string& name) const override;
 
-    // The passes of store().
-    std::vector<const std::string*> store_records(const parsed_options& options, bool utf8);
-    void merge_final(std::vector<const std::string*>& made_final);
+    // The passes of store(). `movable` is the records of `options` when they may be moved from.
+    void store_all(const parsed_options& options, bool utf8, std::vector<option>* movable);
+    std::vector<variable_value*> store_records(const parsed_options& options, bool utf8,
+                                               std::vector<option>* movable);
     void fill_defaults(const options_description& desc);
     void note_required(const options_description& desc);
     void check_required() const;
 
-    // The names that store() no longer sets: sorted, each once.
-    std::vector<std::string> m_final;
     // The keys of the required options of the descriptions stored so far, each with the name
     // a message shows ("--name", or "-x" for a short-only option).
     std::map<std::string, std::string> m_required;
 
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
+    friend void store(parsed_options&& options, variables_map& m, bool utf8);
     friend void notify(variables_map& m);
 };
 
 // The exported declarations of the friends above follow the classes: g++ for Windows drops
 // dllimport from a function that a friend declaration names again after it.
 QUILL_ARGOT_API void store(const parsed_options& options, variables_map& m, bool utf8);
+QUILL_ARGOT_API void store(parsed_options&& options, variables_map& m, bool utf8);
 QUILL_ARGOT_API void notify(variables_map& m);
 
 }  // namespace quill::argot

@@ -34,8 +34,10 @@ public:
     // remaining arguments and returns the records it made of them.
     using style_parser = std::function<std::vector<option>(std::vector<std::string>&)>;
 
-    // cmdline: parses a copy of `args`; the style is default_style.
+    // cmdline: parses a copy of `args`, or `args` itself moved into the engine; the style is
+    // default_style.
     explicit cmdline(const std::vector<std::string>& args);
+    explicit cmdline(std::vector<std::string>&& args);
     // cmdline: parses argv[1] to argv[argc - 1] (argv[0], the program name, is skipped).
     // A count below 1 or a null argv gives no arguments; a null element ends the list.
     // Also accepts the plain `char* argv[]` of main.
