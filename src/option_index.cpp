@@ -55,6 +55,10 @@ void option_index::add(std::string_view long_name, std::string_view short_name,
 
 void option_index::add_long_name(std::string_view long_name, std::size_t position) {
     entry_for(long_name).long_names.consider(position);
+    if (long_name.size() >= 2 && long_name[0] == '-' &&
+        static_cast<unsigned char>(long_name[1]) < dash_names) {
+        m_dash_long_names.set(static_cast<unsigned char>(long_name[1]));
+    }
     // Every name that begins this one, itself included, now begins one more.
     std::uint64_t state = fnv_basis;
     for (std::size_t length = 1; length <= long_name.size(); ++length) {
@@ -71,12 +75,28 @@ void option_index::add_long_name(std::string_view long_name, std::size_t positio
         remark_beginnings();
     }
     if (long_name.back() == '*') {
-        m_wildcard_stems.push_back({long_name.substr(0, long_name.size() - 1), position});
+        const std::string_view stem = long_name.substr(0, long_name.size() - 1);
+        m_wildcard_stems.push_back({stem, position});
+        if (stem.empty() || stem == "-") {
+            m_wildcard_matches_dash_names = true;
+        }
     }
 }
 
 std::pair<std::size_t, std::size_t> option_index::first_two_matches(std::string_view name,
                                                                     bool approx) const {
+    // A short name that no long name begins with and no wildcard covers denotes its own
+    // options alone, abbreviations allowed or not.
+    if (name.size() == 2 && name[0] == '-' && !m_wildcard_matches_dash_names) {
+        const auto c = static_cast<unsigned char>(name[1]);
+        if (c < dash_names && !m_dash_long_names[c] && m_dash_entries[c] != uncached) {
+            if (m_dash_entries[c] == 0) {
+                return {npos, npos};
+            }
+            const first_two& shorts = m_entries[m_dash_entries[c] - 1].short_names;
+            return {shorts.first, shorts.second};
+        }
+    }
     first_two best;
     if (const name_entry* entry = find(name, hash_of(name))) {
         // A name that is some option's whole long name denotes that option, not the longer
@@ -137,7 +157,17 @@ option_index::name_entry& option_index::entry_for(std::string_view name) {
         entry.long_names_beginning = long_names_beginning(name);
     }
     m_slots[i] = m_entries.size() - 1;
+    note_dash_name(name, m_slots[i]);
     return entry;
+}
+
+// note_dash_name: keeps the entry number of a new entry whose name is a dash and one ASCII
+// character.
+void option_index::note_dash_name(std::string_view name, std::size_t number) {
+    if (name.size() == 2 && name[0] == '-' && static_cast<unsigned char>(name[1]) < dash_names) {
+        m_dash_entries[static_cast<unsigned char>(name[1])] =
+            number + 1 < uncached ? static_cast<std::uint16_t>(number + 1) : uncached;
+    }
 }
 
 // remark_beginnings: the marks again, in twice the room.

@@ -7,6 +7,8 @@
 
 #include "speedups.hpp"
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -87,6 +89,7 @@ private:
     name_entry* find(std::string_view name, std::size_t hash);
     name_entry& entry_for(std::string_view name);
     void add_long_name(std::string_view long_name, std::size_t position);
+    void note_dash_name(std::string_view name, std::size_t number);
     void rehash(std::size_t size);
     void remark_beginnings();
     first_two long_names_beginning(std::string_view name) const;
@@ -109,6 +112,17 @@ private:
     // without a search of the runs.
     hash_marks m_beginnings;
     std::size_t m_beginnings_marked = 0;
+    // The names "-c" of a dash and one ASCII character, the short names, answered without a
+    // hash: the number of each one's entry plus one (0 for none, `uncached` for a number too
+    // large to keep here), and the characters c for which that entry's short names need not be
+    // the answer: a long name begins with "-c" (so an abbreviation, a whole long name or a
+    // wildcard may match too). A wildcard "*" or "-*" may match every such name. Small, so
+    // that the index stays a small allocation.
+    static constexpr std::size_t dash_names = 128;
+    static constexpr std::uint16_t uncached = std::numeric_limits<std::uint16_t>::max();
+    std::array<std::uint16_t, dash_names> m_dash_entries{};
+    std::bitset<dash_names> m_dash_long_names;
+    bool m_wildcard_matches_dash_names = false;
 };
 
 }  // namespace quill::argot::detail

@@ -380,4 +380,43 @@ TEST(ContainerLookup, LargeContainersAgreeWithThePlainScan) {
     }
 }
 
+// Short names through the index: a name "-c" denotes the options whose short name it is,
+// unless some long name begins with "-c" or a wildcard covers it; each declaration that can
+// change the answer comes before and after the short names, with and without abbreviations.
+TEST(ContainerLookup, ShortNamesAgreeWithThePlainScan) {
+    const std::vector<std::string> base = {"alpha,a",  "beta,b", "gamma,v", "delta,d", "again,a",
+                                           "eps,\xe9", "zeta,*", "eta",     "theta,t", "iota,i"};
+    const std::vector<std::string> extras = {"",   "-vlong", "-v",  "-v*",    "*",
+                                             "-*", "-",      "--v", "-\xe9x", "-*x"};
+    const std::vector<std::string> queries = {"-a",    "-b", "-v", "-d", "-x",
+                                              "-\xe9", "-*", "-",  "-t"};
+    for (const std::string& extra : extras) {
+        for (const bool extra_first : {false, true}) {
+            po::options_description desc;
+            auto add = [&desc](const std::string& declaration) {
+                desc.add(std::make_shared<po::option_description>(declaration.c_str(),
+                                                                  new po::untyped_value()));
+            };
+            if (extra_first && !extra.empty()) {
+                add(extra);
+            }
+            for (const std::string& declaration : base) {
+                add(declaration);
+            }
+            if (!extra_first && !extra.empty()) {
+                add(extra);
+            }
+            for (const std::string& query : queries) {
+                for (const bool approx : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "extra '" << extra << "' first " << extra_first << " query '"
+                                 << query << "' approx " << approx);
+                    EXPECT_TRUE(indexed_lookup(desc, query, approx) ==
+                                scanned_lookup(desc, query, approx));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
