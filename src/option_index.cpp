@@ -83,20 +83,10 @@ void option_index::add_long_name(std::string_view long_name, std::size_t positio
     }
 }
 
-std::pair<std::size_t, std::size_t> option_index::first_two_matches(std::string_view name,
-                                                                    bool approx) const {
-    // A short name that no long name begins with and no wildcard covers denotes its own
-    // options alone, abbreviations allowed or not.
-    if (name.size() == 2 && name[0] == '-' && !m_wildcard_matches_dash_names) {
-        const auto c = static_cast<unsigned char>(name[1]);
-        if (c < dash_names && !m_dash_long_names[c] && m_dash_entries[c] != uncached) {
-            if (m_dash_entries[c] == 0) {
-                return {npos, npos};
-            }
-            const first_two& shorts = m_entries[m_dash_entries[c] - 1].short_names;
-            return {shorts.first, shorts.second};
-        }
-    }
+// searched_matches: first_two_matches for the names that the short names' table leaves to a
+// search.
+std::pair<std::size_t, std::size_t> option_index::searched_matches(std::string_view name,
+                                                                   bool approx) const {
     first_two best;
     if (const name_entry* entry = find(name, hash_of(name))) {
         // A name that is some option's whole long name denotes that option, not the longer

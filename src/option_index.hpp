@@ -40,7 +40,23 @@ public:
     // abbreviates), in declaration order; npos where there are fewer. `name`
     // must not be empty: the empty name matches every option without a short name, which the index
     // does not keep.
-    std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name, bool approx) const;
+    std::pair<std::size_t, std::size_t> first_two_matches(std::string_view name,
+                                                          bool approx) const {
+        // A short name that no long name begins with and no wildcard covers denotes its own
+        // options alone, abbreviations allowed or not. Inline, as most lookups end here or
+        // take the search below.
+        if (name.size() == 2 && name[0] == '-' && !m_wildcard_matches_dash_names) {
+            const auto c = static_cast<unsigned char>(name[1]);
+            if (c < dash_names && !m_dash_long_names[c] && m_dash_entries[c] != uncached) {
+                if (m_dash_entries[c] == 0) {
+                    return {npos, npos};
+                }
+                const first_two& shorts = m_entries[m_dash_entries[c] - 1].short_names;
+                return {shorts.first, shorts.second};
+            }
+        }
+        return searched_matches(name, approx);
+    }
 
 private:
     // The positions of the first two options of one kind, in declaration order; npos where
@@ -84,6 +100,8 @@ private:
     };
 
     static constexpr std::size_t empty_slot = npos;
+
+    std::pair<std::size_t, std::size_t> searched_matches(std::string_view name, bool approx) const;
 
     const name_entry* find(std::string_view name, std::size_t hash) const;
     name_entry* find(std::string_view name, std::size_t hash);

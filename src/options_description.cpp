@@ -257,38 +257,53 @@ const option_description& options_description::find(const std::string& name, boo
     return *found;
 }
 
-const option_description* options_description::find_nothrow(const std::string& name,
-                                                            bool approx) const {
-    if (m_index && !name.empty()) {
-        const auto [first, second] = m_index->first_two_matches(name, approx);
-        if (first == detail::option_index::npos) {
-            return nullptr;
-        }
-        if (second != detail::option_index::npos) {
-            throw ambiguous_option(name,
-                                   {m_options[first]->key(name), m_options[second]->key(name)});
-        }
-        return m_options[first].get();
-    }
+namespace {
+
+// raise_ambiguous: the error of a name that denotes both `first` and `second`; out of the way
+// of the lookups, which mostly find one option.
+[[noreturn]] void raise_ambiguous(const std::string& name, const option_description& first,
+                                  const option_description& second) {
+    throw ambiguous_option(name, {first.key(name), second.key(name)});
+}
+
+// scanned_find: find_nothrow for a container without an index, or for the empty name: every
+// option in declaration order.
+const option_description* scanned_find(
+    const std::vector<std::shared_ptr<option_description>>& options, const std::string& name,
+    bool approx) {
     // A name that is some option's whole long name denotes that option, not the longer names
     // it abbreviates; a name ending in "*" only ever equals a wildcard.
     const bool abbreviations =
         approx && !(!name.empty() && name.back() != '*' &&
-                    std::any_of(m_options.begin(), m_options.end(),
+                    std::any_of(options.begin(), options.end(),
                                 [&name](const std::shared_ptr<option_description>& option) {
                                     return option->long_name() == name;
                                 }));
     const option_description* found = nullptr;
-    for (const std::shared_ptr<option_description>& option : m_options) {
+    for (const std::shared_ptr<option_description>& option : options) {
         if (!option->match(name, abbreviations)) {
             continue;
         }
         if (found != nullptr) {
-            throw ambiguous_option(name, {found->key(name), option->key(name)});
+            raise_ambiguous(name, *found, *option);
         }
         found = option.get();
     }
     return found;
+}
+
+}  // namespace
+
+const option_description* options_description::find_nothrow(const std::string& name,
+                                                            bool approx) const {
+    if (!m_index || name.empty()) {
+        return scanned_find(m_options, name, approx);
+    }
+    const auto [first, second] = m_index->first_two_matches(name, approx);
+    if (second != detail::option_index::npos) {
+        raise_ambiguous(name, *m_options[first], *m_options[second]);
+    }
+    return first == detail::option_index::npos ? nullptr : m_options[first].get();
 }
 
 }  // namespace quill::argot
