@@ -156,16 +156,20 @@ option_origin origin_for_error(const option& record, const std::string& key) {
 // raises from where the record came from, an unknown one with the close names of `desc`.
 const option_description& find_declared(const options_description& desc, const std::string& key,
                                         const option& record) {
+    const option_description* found = nullptr;
     try {
-        return desc.find(key, false);
-    } catch (unknown_option& e) {
-        e.set_origin(origin_for_error(record, key));
-        e.set_suggestions(suggest(desc, key));
-        throw;
+        found = desc.find_nothrow(key, false);
     } catch (error& e) {
         e.set_origin(origin_for_error(record, key));
         throw;
     }
+    if (found == nullptr) {
+        unknown_option unknown(key);
+        unknown.set_origin(origin_for_error(record, key));
+        unknown.set_suggestions(suggest(desc, key));
+        throw unknown;
+    }
+    return *found;
 }
 
 }  // namespace
