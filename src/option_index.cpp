@@ -49,12 +49,16 @@ void option_index::add(std::string_view long_name, std::string_view short_name,
         add_long_name(long_name, position);
     }
     if (!short_name.empty()) {
-        entry_for(short_name).short_names.consider(position);
+        name_entry& entry = entry_for(short_name);
+        entry.short_names.consider(position);
+        entry.named.consider(position);
     }
 }
 
 void option_index::add_long_name(std::string_view long_name, std::size_t position) {
-    entry_for(long_name).long_names.consider(position);
+    name_entry& own = entry_for(long_name);
+    own.long_names.consider(position);
+    own.named.consider(position);
     if (long_name.size() >= 2 && long_name[0] == '-' &&
         static_cast<unsigned char>(long_name[1]) < dash_names) {
         m_dash_long_names.set(static_cast<unsigned char>(long_name[1]));
@@ -92,8 +96,12 @@ std::pair<std::size_t, std::size_t> option_index::searched_matches(std::string_v
         // A name that is some option's whole long name denotes that option, not the longer
         // names it abbreviates; a name ending in "*" only ever equals a wildcard.
         const bool exact = entry->long_names.first != npos && name.back() != '*';
-        best.consider(approx && !exact ? entry->long_names_beginning : entry->long_names);
-        best.consider(entry->short_names);
+        if (approx && !exact) {
+            best = entry->long_names_beginning;
+            best.consider(entry->short_names);
+        } else {
+            best = entry->named;
+        }
     } else if (approx) {
         best = long_names_beginning(name);
     }

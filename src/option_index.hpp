@@ -70,13 +70,15 @@ private:
     };
 
     // One name (long or short) with the options whose long name it is, those whose long name
-    // begins with it (itself included) and those whose short name it is.
+    // begins with it (itself included), those whose short name it is, and those whose long or
+    // short name it is (the answer to most lookups).
     struct name_entry {
         std::string_view name;
         std::size_t hash;
         first_two long_names;
         first_two long_names_beginning;
         first_two short_names;
+        first_two named;
     };
 
     struct named_position {
