@@ -5,6 +5,8 @@
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
 
+#include "generate_support.hpp"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +36,11 @@ option_origin command_line_origin(std::size_t position, std::string token) {
 
 // set_command_line_origin: the origin of a new record: command_line, the argument at
 // `position`, the option as written `token`; in place, so that the record's strings serve.
+// The record's token is empty: appending to it spares the general replacement of assign.
 void set_command_line_origin(option_origin& origin, std::size_t position, std::string_view token) {
     origin.kind = option_origin::command_line;
     origin.position = position;
-    origin.token.assign(token.data(), token.size());
+    origin.token.append(token.data(), token.size());
 }
 
 // raise: throws `e` from where `origin` says.
@@ -56,7 +59,7 @@ void cut_long_option(std::string& token, std::size_t name_start, std::size_t pos
     const std::size_t equals = token.find('=', name_start);
     if (equals == std::string::npos) {
         option& record = records.emplace_back();
-        record.string_key.assign(token, name_start);
+        record.string_key.append(token, name_start);
         set_command_line_origin(record.origin, position, token);
         return;
     }
@@ -66,7 +69,7 @@ void cut_long_option(std::string& token, std::size_t name_start, std::size_t pos
               command_line_origin(position, token.substr(0, equals)));
     }
     option& record = records.emplace_back();
-    record.string_key.assign(token, name_start, equals - name_start);
+    record.string_key.append(token, name_start, equals - name_start);
     set_command_line_origin(record.origin, position, std::string_view(token).substr(0, equals));
     token.erase(0, equals + 1);
     record.value.push_back(std::move(token));
@@ -362,6 +365,9 @@ void cmdline::name_positionals(std::vector<option>& records) const {
         return;
     }
     const unsigned max_total = m_positional->max_total_count();
+    // The names as name_for_position gives them, without its call and check per token.
+    const std::vector<std::string>& counted = positional_access::counted(*m_positional);
+    const std::string& trailing = positional_access::trailing(*m_positional);
     unsigned position = 0;
     for (option& record : records) {
         if (record.position_key == -1) {
@@ -373,7 +379,7 @@ void cmdline::name_positionals(std::vector<option>& records) const {
             origin.token = record.value.empty() ? std::string() : record.value.front();
             raise(too_many_positional_options_error("too many positional options"), origin);
         }
-        record.string_key = m_positional->name_for_position(position);
+        record.string_key = position < counted.size() ? counted[position] : trailing;
         ++position;
     }
 }
@@ -437,19 +443,20 @@ void cmdline::parse_short_option(argument_range& args, std::vector<option>& reco
     }
     const bool sticky = has_style(allow_sticky);
     const std::size_t position = args.front_position();
-    std::string name = token.substr(0, 2);
+    char name[] = {'-', token[1]};
     std::size_t rest_start = 2;
     for (;;) {
-        // The record comes first, so that its origin serves the lookup's errors; an error
-        // ends the run, which drops every record.
+        // The record comes first, so that its name and origin serve the lookup and its
+        // errors; an error ends the run, which drops every record.
         option& record = records.emplace_back();
-        set_command_line_origin(record.origin, position, name);
-        const option_description* found = find_for(*m_desc, name, false, record.origin);
-        record.string_key = std::move(name);
+        set_command_line_origin(record.origin, position, {name, 2});
+        record.string_key.append(name, 2);
+        const option_description* found =
+            find_for(*m_desc, record.string_key, false, record.origin);
         const bool rest_left = rest_start < token.size();
         if (found != nullptr && sticky && rest_left &&
             option_access::semantic(*found).max_tokens() == 0) {
-            name = {'-', token[rest_start]};
+            name[1] = token[rest_start];
             ++rest_start;
             continue;
         }
