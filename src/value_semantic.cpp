@@ -266,11 +266,13 @@ std::basic_string<Char> without_quotes(const std::basic_string<Char>& s) {
 
 }  // namespace
 
+// The validate overloads below find `v` empty once check_first_occurrence passes, so they build
+// the value in it in place, without a std::any to move from.
 void validate(std::any& v, const std::vector<std::string>& xs, bool*, int) {
     validators::check_first_occurrence(v);
     // No token is the empty word, which is true: a switch given, the common case.
     if (xs.empty()) {
-        v = std::any(true);
+        v.emplace<bool>(true);
         return;
     }
     const std::string s = lowered(validators::get_single_string(xs, true));
@@ -278,13 +280,13 @@ void validate(std::any& v, const std::vector<std::string>& xs, bool*, int) {
     if (word < 0) {
         throw validation_error("'" + s + "' doesn't look like a bool value.");
     }
-    v = std::any(word == 1);
+    v.emplace<bool>(word == 1);
 }
 
 void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int) {
     validators::check_first_occurrence(v);
     if (xs.empty()) {
-        v = std::any(true);
+        v.emplace<bool>(true);
         return;
     }
     const std::wstring s = lowered(validators::get_single_string(xs, true));
@@ -292,7 +294,7 @@ void validate(std::any& v, const std::vector<std::wstring>& xs, bool*, int) {
     if (word < 0) {
         throw validation_error("invalid bool value");
     }
-    v = std::any(word == 1);
+    v.emplace<bool>(word == 1);
 }
 
 namespace {
@@ -540,12 +542,12 @@ std::wstring detail::unquoted(const std::wstring& token) {
 
 void validate(std::any& v, const std::vector<std::string>& xs, std::string*, int) {
     validators::check_first_occurrence(v);
-    v = std::any(without_quotes(validators::get_single_string(xs)));
+    v.emplace<std::string>(without_quotes(validators::get_single_string(xs)));
 }
 
 void validate(std::any& v, const std::vector<std::wstring>& xs, std::wstring*, int) {
     validators::check_first_occurrence(v);
-    v = std::any(without_quotes(validators::get_single_string(xs)));
+    v.emplace<std::wstring>(without_quotes(validators::get_single_string(xs)));
 }
 
 // The instantiations declared extern in the header; their visibility comes from there.
