@@ -242,6 +242,10 @@ std::vector<std::string> utf8_arguments(int argc, const char* const argv[]) {
 #endif
 }
 
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    return utf8_arguments(argc, const_cast<const char* const*>(argv));
+}
+
 std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
     std::vector<std::size_t> from;
     return expanded_arguments(std::move(args), prefix, from);
@@ -353,6 +357,18 @@ wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
                                    const options_description& desc, int style,
                                    cmdline_engine::additional_parser extra_parser) {
     return parse_arguments(argc, argv, desc, style, std::move(extra_parser));
+}
+
+parsed_options parse_command_line(int argc, char** argv, const options_description& desc, int style,
+                                  cmdline_engine::additional_parser extra_parser) {
+    return parse_command_line(argc, const_cast<const char* const*>(argv), desc, style,
+                              std::move(extra_parser));
+}
+
+wparsed_options parse_command_line(int argc, wchar_t** argv, const options_description& desc,
+                                   int style, cmdline_engine::additional_parser extra_parser) {
+    return parse_command_line(argc, const_cast<const wchar_t* const*>(argv), desc, style,
+                              std::move(extra_parser));
 }
 
 template <class Char>

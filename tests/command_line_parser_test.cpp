@@ -371,6 +371,12 @@ TEST(Utf8Arguments, TheArgumentsAfterTheProgramName) {
     EXPECT_EQ(po::utf8_arguments(1, argv), args{});
     EXPECT_EQ(po::utf8_arguments(0, static_cast<const char* const*>(nullptr)), args{});
 #endif
+    // The non-const argv of main reads as the same arguments.
+    char prog[] = "prog";
+    char word[] = "word";
+    char* mutable_argv[] = {prog, word, nullptr};
+    EXPECT_EQ(po::utf8_arguments(2, mutable_argv),
+              po::utf8_arguments(2, static_cast<const char* const*>(mutable_argv)));
 }
 
 // Records and errors name the argument as typed, the response file for what it held.

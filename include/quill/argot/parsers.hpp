@@ -13,7 +13,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -90,19 +89,14 @@ parse_command_line(int argc, const char* const argv[], const options_description
 QUILL_ARGOT_API wparsed_options
 parse_command_line(int argc, const wchar_t* const argv[], const options_description& desc,
                    int style = 0, cmdline_engine::additional_parser extra_parser = {});
-// The non-const argv of main.
-inline parsed_options parse_command_line(int argc, char** argv, const options_description& desc,
-                                         int style = 0,
-                                         cmdline_engine::additional_parser extra_parser = {}) {
-    return parse_command_line(argc, const_cast<const char* const*>(argv), desc, style,
-                              std::move(extra_parser));
-}
-inline wparsed_options parse_command_line(int argc, wchar_t** argv, const options_description& desc,
-                                          int style = 0,
-                                          cmdline_engine::additional_parser extra_parser = {}) {
-    return parse_command_line(argc, const_cast<const wchar_t* const*>(argv), desc, style,
-                              std::move(extra_parser));
-}
+// The non-const argv of main; defined in the library, not inline, so that a program's
+// translation unit does not compile the destruction of the records they return.
+QUILL_ARGOT_API parsed_options
+parse_command_line(int argc, char** argv, const options_description& desc, int style = 0,
+                   cmdline_engine::additional_parser extra_parser = {});
+QUILL_ARGOT_API wparsed_options
+parse_command_line(int argc, wchar_t** argv, const options_description& desc, int style = 0,
+                   cmdline_engine::additional_parser extra_parser = {});
 
 // utf8_arguments: the arguments of the running process after its name, as UTF-8, for
 // command_line_parser(args) and store(parsed, vm, true), so that a program with a plain main
@@ -113,9 +107,7 @@ inline wparsed_options parse_command_line(int argc, wchar_t** argv, const option
 // Elsewhere they are argv[1] to argv[argc - 1] as they are, UTF-8 where the system's locale is.
 QUILL_ARGOT_API std::vector<std::string> utf8_arguments(int argc, const char* const argv[]);
 // The non-const argv of main.
-inline std::vector<std::string> utf8_arguments(int argc, char** argv) {
-    return utf8_arguments(argc, const_cast<const char* const*>(argv));
-}
+QUILL_ARGOT_API std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // collect_unrecognized_mode: whether collect_unrecognized hands on positional arguments too.
 enum collect_unrecognized_mode { include_positional, exclude_positional };
