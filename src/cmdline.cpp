@@ -145,6 +145,12 @@ cmdline::cmdline(int argc, const char* const argv[]) {
     init(std::move(args));
 }
 
+cmdline::cmdline(const cmdline& other) = default;
+cmdline::cmdline(cmdline&& other) noexcept = default;
+cmdline& cmdline::operator=(const cmdline& other) = default;
+cmdline& cmdline::operator=(cmdline&& other) noexcept = default;
+cmdline::~cmdline() = default;
+
 void cmdline::init(std::vector<std::string> args) {
     m_args = std::move(args);
     m_consumed = 0;

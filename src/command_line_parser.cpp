@@ -261,6 +261,25 @@ basic_command_line_parser<Char>::basic_command_line_parser(
     : m_args(internal_args(args)) {}
 
 template <class Char>
+basic_command_line_parser<Char>::basic_command_line_parser(const basic_command_line_parser& other) =
+    default;
+
+template <class Char>
+basic_command_line_parser<Char>::basic_command_line_parser(
+    basic_command_line_parser&& other) noexcept = default;
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::operator=(
+    const basic_command_line_parser& other) = default;
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::operator=(
+    basic_command_line_parser&& other) noexcept = default;
+
+template <class Char>
+basic_command_line_parser<Char>::~basic_command_line_parser() = default;
+
+template <class Char>
 basic_command_line_parser<Char>& basic_command_line_parser<Char>::options(
     const options_description& desc) {
     m_desc = &desc;

@@ -285,6 +285,34 @@ TEST(CmdlineSetup, AcceptsTheArgvOfMain) {
     EXPECT_EQ(describe(cmd.run()), (std::vector<std::string>{"verbose"}));
 }
 
+TEST(CmdlineSetup, CopiesAndMovesKeepEverySetting) {
+    const po::options_description desc = standard_options();
+    po::positional_options_description positional;
+    positional.add("output", 1);
+    po::detail::cmdline cmd(std::vector<std::string>{"/v", "@3", "first", "--colour"});
+    cmd.style(with_slash);
+    cmd.allow_unregistered();
+    cmd.set_options_description(desc);
+    cmd.set_positional_options(positional);
+    cmd.set_additional_parser([](const std::string& token) {
+        return token == "@3" ? std::make_pair(std::string("level"), std::string("3"))
+                             : std::make_pair(std::string(), std::string());
+    });
+    const std::vector<std::string> expected = {"verbose", "level[3]", "output#0[first]", "colour?"};
+    po::detail::cmdline copied(cmd);
+    po::detail::cmdline assigned(std::vector<std::string>{});
+    assigned = cmd;
+    po::detail::cmdline moved(std::move(copied));
+    po::detail::cmdline move_assigned(std::vector<std::string>{});
+    move_assigned = po::detail::cmdline(cmd);
+    EXPECT_EQ(describe(assigned.run()), expected);
+    EXPECT_EQ(describe(moved.run()), expected);
+    EXPECT_EQ(describe(move_assigned.run()), expected);
+    EXPECT_EQ(describe(cmd.run()), expected);
+    // A copy of a run engine has nothing left to read.
+    EXPECT_TRUE(po::detail::cmdline(cmd).run().empty());
+}
+
 TEST(CmdlineSetup, StyleChecks) {
     const struct {
         int style;

@@ -159,6 +159,34 @@ TEST(CommandLineParser, ChainedSetup) {
         (std::vector<std::string>{"level[3]"}));
 }
 
+TEST(CommandLineParser, CopiesAndMovesKeepEverySetting) {
+    const po::options_description desc = tool_options();
+    po::positional_options_description positional;
+    positional.add("config", 1);
+    const auto plus_level = [](const std::string& arg) {
+        return arg == "+" ? std::make_pair(std::string("level"), std::string("9"))
+                          : std::make_pair(std::string(), std::string());
+    };
+    po::command_line_parser parser(args{"+", "in.cfg", "/v", "--other"});
+    parser.options(desc)
+        .positional(positional)
+        .style(po::command_line_style::unix_style | po::command_line_style::allow_slash_for_short)
+        .extra_parser(plus_level)
+        .allow_unregistered();
+    const std::vector<std::string> expected = {"level[9]", "config[in.cfg]|in.cfg", "verbose",
+                                               "other*|--other"};
+    po::command_line_parser copied(parser);
+    po::command_line_parser assigned(args{});
+    assigned = parser;
+    po::command_line_parser moved(std::move(copied));
+    po::command_line_parser move_assigned(args{});
+    move_assigned = po::command_line_parser(parser);
+    EXPECT_EQ(described_records(assigned.run()), expected);
+    EXPECT_EQ(described_records(moved.run()), expected);
+    EXPECT_EQ(described_records(move_assigned.run()), expected);
+    EXPECT_EQ(described_records(parser.run()), expected);
+}
+
 // outcome: the records as described_records gives them, or the error's text and origin.
 template <class Run>
 std::vector<std::string> outcome(Run&& run) {

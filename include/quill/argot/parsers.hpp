@@ -36,6 +36,13 @@ public:
     // valid UTF-16/UTF-32 raises std::logic_error("character conversion failed").
     basic_command_line_parser(int argc, const Char* const argv[]);
     explicit basic_command_line_parser(const std::vector<std::basic_string<Char>>& args);
+    // Copies and moves take every setting; defined in the library with the destructor, as for
+    // cmdline_engine.
+    basic_command_line_parser(const basic_command_line_parser& other);
+    basic_command_line_parser(basic_command_line_parser&& other) noexcept;
+    basic_command_line_parser& operator=(const basic_command_line_parser& other);
+    basic_command_line_parser& operator=(basic_command_line_parser&& other) noexcept;
+    ~basic_command_line_parser();
 
     // options: the declarations that names are resolved against. Required.
     basic_command_line_parser& options(const options_description& desc);

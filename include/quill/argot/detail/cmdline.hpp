@@ -42,6 +42,14 @@ public:
     // A count below 1 or a null argv gives no arguments; a null element ends the list.
     // Also accepts the plain `char* argv[]` of main.
     cmdline(int argc, const char* const argv[]);
+    // Copies and moves take the settings, the hooks and the arguments not yet consumed. They
+    // and the destructor are defined in the library, so that a program's translation unit does
+    // not compile the hooks' destruction.
+    cmdline(const cmdline& other);
+    cmdline(cmdline&& other) noexcept;
+    cmdline& operator=(const cmdline& other);
+    cmdline& operator=(cmdline&& other) noexcept;
+    ~cmdline();
 
     // style: selects the accepted token forms (command_line_style flags; 0 = default_style).
     // Raises invalid_command_line_style for a contradictory style and then keeps the previous
