@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace po = quill::argot;
@@ -95,6 +96,27 @@ TEST(TypedValue, ConfigurationAndTokenCounts) {
     po::typed_value<int> no_tokens(nullptr);
     no_tokens.zero_tokens();
     EXPECT_EQ(no_tokens.max_tokens(), 0u);
+}
+
+TEST(TypedValue, CopiesAndMovesKeepTheConfiguration) {
+    int n = 0;
+    int notified = 0;
+    po::typed_value<int> original(&n);
+    original.default_value(3)->multitoken()->notifier([&](const int& v) { notified = v; });
+    po::typed_value<int> copied(original);
+    po::typed_value<int> assigned(nullptr);
+    assigned = original;
+    po::typed_value<int> moved(std::move(copied));
+    po::typed_value<int> move_assigned(nullptr);
+    move_assigned = po::typed_value<int>(original);
+    int value = 0;
+    for (const po::typed_value<int>* v : {&original, &assigned, &moved, &move_assigned}) {
+        EXPECT_EQ(v->name(), "arg (=3)");
+        EXPECT_EQ(v->max_tokens(), 32000u);
+        v->notify(std::any(++value));
+        EXPECT_EQ(n, value);
+        EXPECT_EQ(notified, value);
+    }
 }
 
 TEST(TypedValue, DefaultTexts) {

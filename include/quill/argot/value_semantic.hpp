@@ -147,7 +147,12 @@ template <class T, class Char = char>
 class typed_value : public value_semantic_codecvt_helper<Char> {
 public:
     // typed_value: store_to is the variable notify writes, or null for none; not owned.
-    explicit typed_value(T* store_to) : m_store_to(store_to) {}
+    explicit typed_value(T* store_to) noexcept;
+    typed_value(const typed_value&) = default;
+    typed_value(typed_value&&) noexcept = default;
+    typed_value& operator=(const typed_value&) = default;
+    typed_value& operator=(typed_value&&) noexcept = default;
+    ~typed_value() override;
 
     // default_value: the value stored when no source gives one; shown in help as written
     // through a string stream (bool: "1" / "0"; signed char and unsigned char as numbers, as

@@ -284,6 +284,15 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::
     }
 }
 
+// The constructor and the destructor are not defined in the class, so that the library
+// compiles them once for the types below. The destructor is written out: g++ refuses an
+// explicit instantiation declaration of one defaulted outside its class.
+template <class T, class Char>
+typed_value<T, Char>::typed_value(T* store_to) noexcept : m_store_to(store_to) {}
+
+template <class T, class Char>
+typed_value<T, Char>::~typed_value() {}
+
 template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::default_value(const T& v) {
     return default_value(v, detail::default_text(v));
@@ -515,13 +524,17 @@ void typed_value<T, Char>::count_occurrence(
 // The instantiations that most programs declare are compiled once, into the library: every
 // member of the types in QUILL_ARGOT_TYPED_VALUES; of the types in
 // QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY, which cannot be written to a narrow stream and whose
-// default_value(v) must stay refused at compile time, only the virtual functions.
+// default_value(v) must stay refused at compile time, the virtual functions with the
+// constructor and the destructor (QUILL_ARGOT_TYPED_VALUE_VIRTUALS): what every client of such
+// a type compiles.
 #define QUILL_ARGOT_TYPED_VALUES(X) \
     X(bool) X(int) X(unsigned) X(long) X(long long) X(double) X(std::string)
 #define QUILL_ARGOT_TYPED_VALUE_VIRTUALS_ONLY(X) \
     X(std::vector<std::string>, char) X(std::vector<int>, char) X(std::wstring, wchar_t)
 
 #define QUILL_ARGOT_TYPED_VALUE_VIRTUALS(DECLARE, T, Char)                                    \
+    DECLARE typed_value<T, Char>::typed_value(T*) noexcept;                                   \
+    DECLARE typed_value<T, Char>::~typed_value();                                             \
     DECLARE std::string typed_value<T, Char>::name() const;                                   \
     DECLARE unsigned typed_value<T, Char>::min_tokens() const;                                \
     DECLARE unsigned typed_value<T, Char>::max_tokens() const;                                \
@@ -538,8 +551,9 @@ void typed_value<T, Char>::count_occurrence(
 
 #if defined(_WIN32) && !defined(QUILL_ARGOT_STATIC)
 // g++ for Windows leaves the members defined inside the class out of a DLL's explicit
-// instantiation, while its clients would take them from the DLL; so a DLL exports the virtual
-// functions of these types, as for the types above, and its clients compile the rest.
+// instantiation, while its clients would take them from the DLL; so a DLL exports what
+// QUILL_ARGOT_TYPED_VALUE_VIRTUALS names of these types, as for the types above, and its
+// clients compile the rest.
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) QUILL_ARGOT_EXTERN_TYPED_VALUE_VIRTUALS(T, char)
 #else
 #define QUILL_ARGOT_EXTERN_TYPED_VALUE(T) extern template class QUILL_ARGOT_API typed_value<T>;
