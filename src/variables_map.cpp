@@ -103,6 +103,10 @@ variables_map& variables_map::operator=(const variables_map& other) {
 
 variables_map::~variables_map() = default;
 
+variables_map::size_type variables_map::count(const std::string& name) const {
+    return std::map<std::string, variable_value>::count(name);
+}
+
 const variable_value& variables_map::get(const std::string& name) const {
     static const variable_value empty;
     const const_iterator i = find(name);

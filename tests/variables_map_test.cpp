@@ -76,6 +76,8 @@ TEST(VariablesMap, FallbackChain) {
         } else {
             EXPECT_EQ(v.as<int>(), row.expected);
         }
+        // count, as std::map's, sees this map's entries alone, empty ones included.
+        EXPECT_EQ(here.count("x"), row.here == state::absent ? 0u : 1u);
     }
 }
 

@@ -138,6 +138,10 @@ public:
     const variable_value& operator[](const std::string& name) const {
         return abstract_variables_map::operator[](name);
     }
+    // count: the entries of this map (not of the rest of the chain) for `name`, 1 or 0, as
+    // std::map's count; defined in the library, so that a program asking whether an option was
+    // given does not compile the search of the tree.
+    size_type count(const std::string& name) const;
 
 private:
     const variable_value& get(const std::string& name) const override;
