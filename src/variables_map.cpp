@@ -351,16 +351,17 @@ void variables_map::note_required(const options_description& desc) {
     const std::string no_option_text;
     for (const std::size_t position : desc.m_required) {
         const std::string& key = desc.m_options[position]->key(no_option_text);
-        if (!key.empty()) {
-            m_required.emplace(key, shown_name(key));
+        const auto place = std::lower_bound(m_required.begin(), m_required.end(), key);
+        if (!key.empty() && (place == m_required.end() || *place != key)) {
+            m_required.insert(place, key);
         }
     }
 }
 
 void variables_map::check_required() const {
-    for (const auto& [key, shown] : m_required) {
+    for (const std::string& key : m_required) {
         if (!given(*this, key)) {
-            throw required_option("the option '" + shown + "' is required but missing");
+            throw required_option("the option '" + shown_name(key) + "' is required but missing");
         }
     }
 }

@@ -154,9 +154,8 @@ private:
     void note_required(const options_description& desc);
     void check_required() const;
 
-    // The keys of the required options of the descriptions stored so far, each with the name
-    // a message shows ("--name", or "-x" for a short-only option).
-    std::map<std::string, std::string> m_required;
+    // The keys of the required options of the descriptions stored so far: sorted, each once.
+    std::vector<std::string> m_required;
 
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
     friend void store(parsed_options&& options, variables_map& m, bool utf8);
