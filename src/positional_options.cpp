@@ -6,6 +6,15 @@
 namespace quill::argot {
 
 positional_options_description::positional_options_description() = default;
+positional_options_description::positional_options_description(
+    const positional_options_description& other) = default;
+positional_options_description::positional_options_description(
+    positional_options_description&& other) noexcept = default;
+positional_options_description& positional_options_description::operator=(
+    const positional_options_description& other) = default;
+positional_options_description& positional_options_description::operator=(
+    positional_options_description&& other) noexcept = default;
+positional_options_description::~positional_options_description() = default;
 
 void positional_options_description::add(const char* name, int max_count) {
     if (max_count < -1) {

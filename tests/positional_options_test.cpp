@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace po = quill::argot;
 
@@ -33,6 +34,23 @@ TEST(PositionalOptions, CountedNameAddedAfterTrailingComesFirst) {
     p.add("none", 0);
     EXPECT_EQ(p.name_for_position(0), "input");
     EXPECT_EQ(p.name_for_position(1), "file");
+}
+
+TEST(PositionalOptions, CopiesAndMovesKeepEveryName) {
+    po::positional_options_description p;
+    p.add("input", 1);
+    p.add("file", -1);
+    po::positional_options_description copied(p);
+    po::positional_options_description assigned;
+    assigned = p;
+    po::positional_options_description moved(std::move(copied));
+    po::positional_options_description move_assigned;
+    move_assigned = po::positional_options_description(p);
+    for (const po::positional_options_description* d : {&p, &assigned, &moved, &move_assigned}) {
+        EXPECT_EQ(d->max_total_count(), unlimited);
+        EXPECT_EQ(d->name_for_position(0), "input");
+        EXPECT_EQ(d->name_for_position(7), "file");
+    }
 }
 
 TEST(PositionalOptions, BrokenPreconditionsAreLogicErrors) {

@@ -23,6 +23,13 @@ void check_declarations(const options_description& desc,
 class QUILL_ARGOT_API positional_options_description {
 public:
     positional_options_description();
+    // Copies and moves take every name. They and the destructor are defined in the library, so
+    // that a program's translation unit does not compile the destruction of the names.
+    positional_options_description(const positional_options_description& other);
+    positional_options_description(positional_options_description&& other) noexcept;
+    positional_options_description& operator=(const positional_options_description& other);
+    positional_options_description& operator=(positional_options_description&& other) noexcept;
+    ~positional_options_description();
 
     // add: `name` for the next `max_count` positions, or for all remaining ones with -1.
     // A second unlimited name or a count below -1 raises std::logic_error.
