@@ -183,6 +183,9 @@ public:
 
 }  // namespace
 
+basic_parsed_options<char>::basic_parsed_options(const options_description* description)
+    : description(description) {}
+
 basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<char>& po)
     : description(po.description), utf8_encoded_options(po) {
     options.reserve(po.options.size());

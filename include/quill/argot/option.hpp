@@ -73,8 +73,9 @@ class basic_parsed_options;
 template <>
 class QUILL_ARGOT_API basic_parsed_options<char> {
 public:
-    explicit basic_parsed_options(const options_description* description)
-        : description(description) {}
+    // basic_parsed_options: no records yet. Defined in the library: inline, it would make
+    // every program that includes this header compile the destruction of records.
+    explicit basic_parsed_options(const options_description* description);
 
     std::vector<basic_option<char>> options;
     const options_description* description;
