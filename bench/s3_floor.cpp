@@ -9,7 +9,6 @@
 #include <any>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <exception>
 #include <functional>

@@ -33,6 +33,35 @@
 extern "C" char** environ;
 #endif
 
+namespace quill {
+
+environment_iterator::environment_iterator(const char* const* environment)
+    : m_environment(environment) {
+    get();
+}
+
+environment_iterator::environment_iterator() {
+    found_eof();
+}
+
+void environment_iterator::get() {
+    for (;;) {
+        const char* entry = *m_environment++;
+        if (entry == nullptr) {
+            found_eof();
+            return;
+        }
+        const char* equals = std::strchr(entry, '=');
+        if (equals != nullptr) {
+            value().first.assign(entry, equals);
+            value().second.assign(equals + 1);
+            return;
+        }
+    }
+}
+
+}  // namespace quill
+
 namespace quill::argot {
 
 namespace {

@@ -4,8 +4,8 @@
 #define QUILL_ARGOT_ENVIRONMENT_ITERATOR_HPP
 
 #include <quill/argot/eof_iterator.hpp>
+#include <quill/argot/export.hpp>
 
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -17,32 +17,18 @@ namespace quill {
 // iterator is the end iterator; an iterator that has reached the end must not be incremented.
 // Its copies walk the array on their own, but they compare as every eof_iterator does (equal
 // only when both are at the end), which a forward iterator must not.
-class environment_iterator
+// Its functions are defined in the library, so that a program including this header does not
+// compile them.
+class QUILL_ARGOT_API environment_iterator
     : public eof_iterator<environment_iterator, std::pair<std::string, std::string>> {
 public:
     // environment_iterator: positioned on the first entry of `environment` at once.
-    explicit environment_iterator(const char* const* environment) : m_environment(environment) {
-        get();
-    }
+    explicit environment_iterator(const char* const* environment);
 
-    environment_iterator() { found_eof(); }
+    environment_iterator();
 
     // get: reads the next entry, or reaches the end at the terminating null pointer.
-    void get() {
-        for (;;) {
-            const char* entry = *m_environment++;
-            if (entry == nullptr) {
-                found_eof();
-                return;
-            }
-            const char* equals = std::strchr(entry, '=');
-            if (equals != nullptr) {
-                value().first.assign(entry, equals);
-                value().second.assign(equals + 1);
-                return;
-            }
-        }
-    }
+    void get();
 
 private:
     const char* const* m_environment = nullptr;
