@@ -15,12 +15,15 @@
 // ends as store() of the records; and the map that store() made, written with
 // write_config_file and read back, gives every value with the same text form, but for values
 // that a comment of the dump names as not written (of the fixed description, only a wide
-// title that the local encoding cannot hold).
+// title that the local encoding cannot hold, and a wide file's value that the local encoding
+// left with a blank at an end).
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
 #include <quill/argot/generate.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -209,9 +212,10 @@ result observe(Parse&& parse) {
     return r;
 }
 
-// check_round_trip: the dump of `vm` reads back as `vm`, as the header says.
-void check_round_trip(const po::variables_map& vm, const po::options_description& desc,
-                      bool fixed) {
+// check_round_trip: the dump of `vm` reads back as `vm`, as the header says; `from_wide` says
+// that `vm` was stored from a wide file.
+void check_round_trip(const po::variables_map& vm, const po::options_description& desc, bool fixed,
+                      bool from_wide) {
     std::ostringstream written;
     po::write_config_file(written, vm, desc);
     const std::string dump = written.str();
@@ -238,7 +242,16 @@ void check_round_trip(const po::variables_map& vm, const po::options_description
         require(dump.find("# " + key + ": ") != std::string::npos ||
                     dump.find("# " + name + ": ") != std::string::npos,
                 "'" + key + "' was left out of the dump silently:\n" + dump);
-        require(!fixed || key == "title", "'" + key + "' was not written:\n" + dump);
+        // A file never gives a value with blanks at either end, since the reader trims them;
+        // but a wide file's value reaches a narrow option through the local encoding, whose
+        // conversion may drop a character it cannot hold (glibc's "C" locale drops the tag
+        // characters U+E0000 to U+E007F) and leave a blank at the end.
+        const bool untrimmed = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return !t.empty() && (std::isblank(static_cast<unsigned char>(t.front())) != 0 ||
+                                  std::isblank(static_cast<unsigned char>(t.back())) != 0);
+        });
+        require(!fixed || key == "title" || (from_wide && untrimmed),
+                "'" + key + "' was not written:\n" + dump);
     }
 }
 
@@ -262,7 +275,7 @@ void store_and_notify(const po::parsed_options& parsed, const po::wparsed_option
         require(vm.count(record.string_key) == 1,
                 "store() lost the record of '" + record.string_key + "'");
     }
-    check_round_trip(vm, *parsed.description, fixed);
+    check_round_trip(vm, *parsed.description, fixed, wide != nullptr);
     argot_fuzz::documented([&] { notify(vm); });
 }
 
