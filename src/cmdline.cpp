@@ -503,6 +503,7 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
         option& positional = records.emplace_back();
         set_command_line_origin(positional.origin, args.front_position(), {});
         if (first) {
+            positional.original_tokens.reserve(2);
             positional.original_tokens.emplace_back("--");
             first = false;
         }
