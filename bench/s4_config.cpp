@@ -292,7 +292,9 @@ void floor_parse_store_notify(benchmark::State& state) {
             r.string_key = prefix;
             r.string_key += trim(text.substr(0, equals));
             r.value.emplace_back(trim(text.substr(equals + 1)));
-            fl::set_origin(r, quill::argot::option_origin::config_file, line_number, r.string_key);
+            // As argot's, a file's record leaves its token empty: its key is the name as
+            // written.
+            fl::set_origin(r, quill::argot::option_origin::config_file, line_number, {});
             if constexpr (origins) {
                 r.origin.source = source;
             }

@@ -2,12 +2,16 @@
 // command_line_parser front end built on it), store and notify.
 #include "s1.hpp"
 
-// bench/compile_cost builds this client twice: with the headers it uses, and, defining
-// ARGOT_BENCH_UMBRELLA, with the one header a client is told to include.
+// bench/compile_cost builds this client as a program that reads its command line the way the
+// README shows, through the front end, twice: with the headers it uses, and, defining
+// ARGOT_BENCH_UMBRELLA, with the one header a client is told to include. The benchmarks
+// compile both ways of reading.
 #ifdef ARGOT_BENCH_UMBRELLA
 #include <quill/argot.hpp>
 #else
+#ifndef ARGOT_BENCH_CLIENT_MAIN
 #include <quill/argot/detail/cmdline.hpp>
+#endif
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
@@ -50,24 +54,27 @@ void declare(po::options_description& desc, po::positional_options_description& 
 // How the command line is read: through the engine, or through the front end.
 enum class reader { engine, front_end };
 
-po::parsed_options read_command_line(reader how, const po::options_description& desc,
+template <reader how>
+po::parsed_options read_command_line(const po::options_description& desc,
                                      const po::positional_options_description& positional, int argc,
                                      const char* const argv[]) {
-    if (how == reader::front_end) {
+    if constexpr (how == reader::front_end) {
         return po::command_line_parser(argc, argv).options(desc).positional(positional).run();
+    } else {
+        po::detail::cmdline engine(argc, argv);
+        engine.set_options_description(desc);
+        engine.set_positional_options(positional);
+        po::parsed_options parsed(&desc);
+        parsed.options = engine.run();
+        return parsed;
     }
-    po::detail::cmdline engine(argc, argv);
-    engine.set_options_description(desc);
-    engine.set_positional_options(positional);
-    po::parsed_options parsed(&desc);
-    parsed.options = engine.run();
-    return parsed;
 }
 
-void parse(reader how, const po::options_description& desc,
+template <reader how>
+void parse(const po::options_description& desc,
            const po::positional_options_description& positional, int argc, const char* const argv[],
            s1_values& v) {
-    const po::parsed_options parsed = read_command_line(how, desc, positional, argc, argv);
+    const po::parsed_options parsed = read_command_line<how>(desc, positional, argc, argv);
     po::variables_map vm;
     po::store(parsed, vm);
     po::notify(vm);
@@ -80,23 +87,21 @@ s1_values declare_and_parse(int argc, const char* const argv[]) {
     po::options_description desc("Options");
     po::positional_options_description positional;
     declare(desc, positional, v);
-    parse(how, desc, positional, argc, argv, v);
+    parse<how>(desc, positional, argc, argv, v);
     return v;
 }
 
+template <reader how>
 class reused_parser : public s1_parser {
 public:
-    explicit reused_parser(reader how) : m_how(how), m_desc("Options") {
-        declare(m_desc, m_positional, m_values);
-    }
+    reused_parser() : m_desc("Options") { declare(m_desc, m_positional, m_values); }
 
     const s1_values& parse(int argc, const char* const argv[]) override {
-        ::parse(m_how, m_desc, m_positional, argc, argv, m_values);
+        ::parse<how>(m_desc, m_positional, argc, argv, m_values);
         return m_values;
     }
 
 private:
-    reader m_how;
     s1_values m_values;
     po::options_description m_desc;
     po::positional_options_description m_positional;
@@ -104,24 +109,28 @@ private:
 
 }  // namespace
 
+#ifndef ARGOT_BENCH_CLIENT_MAIN
 const s1_library& s1_argot() {
     static const s1_library library = {
         "argot", declare_and_parse<reader::engine>,
-        [] { return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>(reader::engine)); },
+        [] {
+            return std::unique_ptr<s1_parser>(std::make_unique<reused_parser<reader::engine>>());
+        },
         s1_arguments};
     return library;
 }
+#endif
 
 const s1_library& s1_argot_front_end() {
     static const s1_library library = {
         "argot_front_end", declare_and_parse<reader::front_end>,
         [] {
-            return std::unique_ptr<s1_parser>(std::make_unique<reused_parser>(reader::front_end));
+            return std::unique_ptr<s1_parser>(std::make_unique<reused_parser<reader::front_end>>());
         },
         s1_arguments};
     return library;
 }
 
 #ifdef ARGOT_BENCH_CLIENT_MAIN
-ARGOT_BENCH_CLIENT_MAIN_FOR(s1_argot)
+ARGOT_BENCH_CLIENT_MAIN_FOR(s1_argot_front_end)
 #endif
