@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -177,11 +178,23 @@ options_description::options_description(const options_description& other)
       m_options(other.m_options),
       m_belong_to_group(other.m_belong_to_group),
       m_groups(other.m_groups),
-      m_index(other.m_index ? std::make_unique<detail::option_index>(*other.m_index) : nullptr),
       m_required(other.m_required),
-      m_with_default(other.m_with_default) {}
+      m_with_default(other.m_with_default) {
+    // Last, so that nothing can throw once the copy of the index is owned.
+    if (other.m_index != nullptr) {
+        m_index = new detail::option_index(*other.m_index);
+    }
+}
 
-options_description::options_description(options_description&& other) noexcept = default;
+options_description::options_description(options_description&& other) noexcept
+    : m_caption(std::move(other.m_caption)),
+      m_line_length(other.m_line_length),
+      m_options(std::move(other.m_options)),
+      m_belong_to_group(std::move(other.m_belong_to_group)),
+      m_groups(std::move(other.m_groups)),
+      m_index(std::exchange(other.m_index, nullptr)),
+      m_required(std::move(other.m_required)),
+      m_with_default(std::move(other.m_with_default)) {}
 
 options_description& options_description::operator=(const options_description& other) {
     if (this != &other) {
@@ -191,9 +204,24 @@ options_description& options_description::operator=(const options_description& o
     return *this;
 }
 
-options_description& options_description::operator=(options_description&& other) noexcept = default;
+options_description& options_description::operator=(options_description&& other) noexcept {
+    if (this != &other) {
+        m_caption = std::move(other.m_caption);
+        m_line_length = other.m_line_length;
+        m_options = std::move(other.m_options);
+        m_belong_to_group = std::move(other.m_belong_to_group);
+        m_groups = std::move(other.m_groups);
+        delete m_index;
+        m_index = std::exchange(other.m_index, nullptr);
+        m_required = std::move(other.m_required);
+        m_with_default = std::move(other.m_with_default);
+    }
+    return *this;
+}
 
-options_description::~options_description() = default;
+options_description::~options_description() {
+    delete m_index;
+}
 
 void options_description::add(std::shared_ptr<option_description> desc) {
     const value_semantic& semantic = detail::option_access::semantic(*desc);
@@ -215,12 +243,13 @@ void options_description::add(std::shared_ptr<option_description> desc) {
             for (std::size_t i = 0; i < m_options.size(); ++i) {
                 add_to_index(*index, *m_options[i], i);
             }
-            m_index = std::move(index);
+            m_index = index.release();
         }
     } catch (...) {
         // An index left half updated would give wrong answers; the plain scan gives the right
         // ones, and the next add builds a new index.
-        m_index.reset();
+        delete m_index;
+        m_index = nullptr;
         throw;
     }
 }

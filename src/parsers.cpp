@@ -214,6 +214,13 @@ public:
 
 basic_parsed_options<char>::basic_parsed_options(const options_description* description)
     : description(description) {}
+basic_parsed_options<char>::basic_parsed_options(const basic_parsed_options&) = default;
+basic_parsed_options<char>::basic_parsed_options(basic_parsed_options&&) noexcept = default;
+basic_parsed_options<char>& basic_parsed_options<char>::operator=(const basic_parsed_options&) =
+    default;
+basic_parsed_options<char>& basic_parsed_options<char>::operator=(basic_parsed_options&&) noexcept =
+    default;
+basic_parsed_options<char>::~basic_parsed_options() = default;
 
 basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<char>& po)
     : description(po.description), utf8_encoded_options(po) {
@@ -222,6 +229,14 @@ basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<c
         options.push_back(woption_from_option(opt));
     }
 }
+
+basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options&) = default;
+basic_parsed_options<wchar_t>::basic_parsed_options(basic_parsed_options&&) noexcept = default;
+basic_parsed_options<wchar_t>& basic_parsed_options<wchar_t>::operator=(
+    const basic_parsed_options&) = default;
+basic_parsed_options<wchar_t>& basic_parsed_options<wchar_t>::operator=(
+    basic_parsed_options&&) noexcept = default;
+basic_parsed_options<wchar_t>::~basic_parsed_options() = default;
 
 template <class Char>
 basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,

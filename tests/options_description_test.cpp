@@ -247,6 +247,43 @@ TEST_F(Container, CopiesAreIndependentButShareOptions) {
     EXPECT_EQ(copy.options().front(), desc.options().front());
 }
 
+// Containers this large keep a lookup index, which copies must duplicate and moves must hand
+// over: each container below still finds exactly its own options.
+TEST_F(Container, IndexedContainersCopyAndMove) {
+    for (int i = 0; i < 20; ++i) {
+        desc.add_options()(("option-" + std::to_string(i)).c_str(), "");
+    }
+    auto finds = [](const po::options_description& d, const std::string& name) {
+        const po::option_description* found = d.find_nothrow(name, true);
+        return found != nullptr && found->long_name() == name;
+    };
+
+    po::options_description copy(desc);
+    copy.add_options()("only-in-copy", "");
+    EXPECT_TRUE(finds(copy, "option-19"));
+    EXPECT_TRUE(finds(copy, "only-in-copy"));
+    EXPECT_FALSE(finds(desc, "only-in-copy"));
+
+    po::options_description assigned;
+    for (int i = 0; i < 10; ++i) {
+        assigned.add_options()(("old-" + std::to_string(i)).c_str(), "");
+    }
+    assigned = copy;
+    assigned = *&assigned;
+    EXPECT_TRUE(finds(assigned, "only-in-copy"));
+    EXPECT_FALSE(finds(assigned, "old-3"));
+
+    po::options_description moved(std::move(copy));
+    EXPECT_TRUE(finds(moved, "only-in-copy"));
+    assigned = std::move(moved);
+    EXPECT_TRUE(finds(assigned, "option-7"));
+
+    // A moved-from container may be given new contents.
+    moved = desc;
+    EXPECT_TRUE(finds(moved, "option-0"));
+    EXPECT_FALSE(finds(moved, "only-in-copy"));
+}
+
 }  // namespace
 
 namespace {

@@ -73,9 +73,15 @@ class basic_parsed_options;
 template <>
 class QUILL_ARGOT_API basic_parsed_options<char> {
 public:
-    // basic_parsed_options: no records yet. Defined in the library: inline, it would make
-    // every program that includes this header compile the destruction of records.
+    // basic_parsed_options: no records yet. These members are defined in the library: inline,
+    // they would make every program that includes this header compile the destruction and
+    // copying of records.
     explicit basic_parsed_options(const options_description* description);
+    basic_parsed_options(const basic_parsed_options& other);
+    basic_parsed_options(basic_parsed_options&& other) noexcept;
+    basic_parsed_options& operator=(const basic_parsed_options& other);
+    basic_parsed_options& operator=(basic_parsed_options&& other) noexcept;
+    ~basic_parsed_options();
 
     std::vector<basic_option<char>> options;
     const options_description* description;
@@ -88,6 +94,11 @@ template <>
 class QUILL_ARGOT_API basic_parsed_options<wchar_t> {
 public:
     explicit basic_parsed_options(const basic_parsed_options<char>& po);
+    basic_parsed_options(const basic_parsed_options& other);
+    basic_parsed_options(basic_parsed_options&& other) noexcept;
+    basic_parsed_options& operator=(const basic_parsed_options& other);
+    basic_parsed_options& operator=(basic_parsed_options&& other) noexcept;
+    ~basic_parsed_options();
 
     std::vector<basic_option<wchar_t>> options;
     const options_description* description;

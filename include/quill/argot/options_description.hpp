@@ -164,8 +164,10 @@ private:
     std::vector<bool> m_belong_to_group;
     std::vector<std::shared_ptr<options_description>> m_groups;
     // Speeds up lookups in large containers; null while a plain scan is as fast. It gives
-    // exactly the results of the scan in declaration order.
-    std::unique_ptr<detail::option_index> m_index;
+    // exactly the results of the scan in declaration order. Owned, and deleted by the
+    // destructor: a plain pointer rather than a std::unique_ptr, whose instantiation here
+    // made every client's compile measurably heavier (bench/compile_cost).
+    detail::option_index* m_index = nullptr;
     // The positions of the options whose semantic is required, and of those whose semantic may
     // apply a default, so that store() need not ask every option.
     std::vector<std::size_t> m_required;
