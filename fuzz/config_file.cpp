@@ -16,14 +16,13 @@
 // write_config_file and read back, gives every value with the same text form, but for values
 // that a comment of the dump names as not written (of the fixed description, only a wide
 // title that the local encoding cannot hold, and a wide file's value that the local encoding
-// left with a blank at an end).
+// left with a blank, tab or line break at an end).
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
 #include <quill/argot/generate.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -242,14 +241,13 @@ void check_round_trip(const po::variables_map& vm, const po::options_description
         require(dump.find("# " + key + ": ") != std::string::npos ||
                     dump.find("# " + name + ": ") != std::string::npos,
                 "'" + key + "' was left out of the dump silently:\n" + dump);
-        // A file never gives a value with blanks at either end, since the reader trims them;
-        // but a wide file's value reaches a narrow option through the local encoding, whose
-        // conversion may drop a character it cannot hold (glibc's "C" locale drops the tag
-        // characters U+E0000 to U+E007F) and leave a blank at the end.
-        const bool untrimmed = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
-            return !t.empty() && (std::isblank(static_cast<unsigned char>(t.front())) != 0 ||
-                                  std::isblank(static_cast<unsigned char>(t.back())) != 0);
-        });
+        // A file never gives a value with what the reader trims (blanks, tabs, carriage
+        // returns, line feeds) at either end; but a wide file's value reaches a narrow option
+        // through the local encoding, whose conversion may drop a character it cannot hold
+        // (glibc's "C" locale drops the tag characters U+E0000 to U+E007F) and leave one of
+        // those at the end.
+        const bool untrimmed = std::any_of(texts.begin(), texts.end(),
+                                           [](const std::string& t) { return trim(t) != t; });
         require(!fixed || key == "title" || (from_wide && untrimmed),
                 "'" + key + "' was not written:\n" + dump);
     }
