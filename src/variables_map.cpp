@@ -351,8 +351,11 @@ void variables_map::note_required(const options_description& desc) {
     const std::string no_option_text;
     for (const std::size_t position : desc.m_required) {
         const std::string& key = desc.m_options[position]->key(no_option_text);
+        if (key.empty()) {
+            continue;
+        }
         const auto place = std::lower_bound(m_required.begin(), m_required.end(), key);
-        if (!key.empty() && (place == m_required.end() || *place != key)) {
+        if (place == m_required.end() || *place != key) {
             m_required.insert(place, key);
         }
     }
