@@ -9,9 +9,7 @@
 #ifdef ARGOT_BENCH_UMBRELLA
 #include <quill/argot.hpp>
 #else
-#ifndef ARGOT_BENCH_CLIENT_MAIN
 #include <quill/argot/detail/cmdline.hpp>
-#endif
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
