@@ -1,7 +1,7 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include "test_support.hpp"
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
 
-#include "generate_support.hpp"
+#include "model/model_access.hpp"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include <quill/argot/options_description.hpp>
 
-#include "display_width.hpp"
+#include "text/display_width.hpp"
 
 #include <algorithm>
 #include <cstddef>

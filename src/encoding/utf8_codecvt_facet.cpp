@@ -1,6 +1,6 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>

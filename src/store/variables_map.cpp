@@ -1,7 +1,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/variables_map.hpp>
 
-#include "speedups.hpp"
+#include "text/speedups.hpp"
 
 #include <any>
 #include <cstddef>

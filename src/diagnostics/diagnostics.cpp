@@ -1,8 +1,8 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 
-#include "display_width.hpp"
-#include "strings.hpp"
+#include "text/display_width.hpp"
+#include "text/strings.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/variables_map.hpp>
 
-#include "display_width.hpp"
+#include "text/display_width.hpp"
 
 #include <algorithm>
 #include <any>

@@ -7,7 +7,7 @@
 
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 #include <algorithm>
 #include <cctype>

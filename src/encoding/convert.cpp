@@ -1,7 +1,7 @@
 #include <quill/argot/convert.hpp>
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/errors.hpp>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 #include <cstddef>
 #include <istream>

@@ -2,7 +2,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 
-#include "generate_support.hpp"
+#include "generate/generate_support.hpp"
 
 #include <cstddef>
 #include <ostream>

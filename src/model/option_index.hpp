@@ -5,7 +5,7 @@
 #ifndef QUILL_ARGOT_SRC_OPTION_INDEX_HPP
 #define QUILL_ARGOT_SRC_OPTION_INDEX_HPP
 
-#include "speedups.hpp"
+#include "text/speedups.hpp"
 
 #include <array>
 #include <bitset>

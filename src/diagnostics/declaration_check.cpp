@@ -1,7 +1,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 #include <map>
 #include <set>

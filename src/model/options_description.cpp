@@ -1,7 +1,7 @@
 #include <quill/argot/options_description.hpp>
 
-#include "option_index.hpp"
-#include "strings.hpp"
+#include "model/option_index.hpp"
+#include "text/strings.hpp"
 
 #include <algorithm>
 #include <any>

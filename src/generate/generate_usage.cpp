@@ -2,8 +2,8 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 
-#include "display_width.hpp"
-#include "generate_support.hpp"
+#include "text/display_width.hpp"
+#include "generate/generate_support.hpp"
 
 #include <algorithm>
 #include <cstddef>

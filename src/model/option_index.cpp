@@ -1,4 +1,4 @@
-#include "option_index.hpp"
+#include "model/option_index.hpp"
 
 #include <algorithm>
 

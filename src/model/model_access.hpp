@@ -1,0 +1,50 @@
+// The private members of the declarations that the parsers and the generators read: the
+// groups, captions and line length of a description, and the names of the positions. Private to
+// the library.
+#ifndef QUILL_ARGOT_SRC_MODEL_MODEL_ACCESS_HPP
+#define QUILL_ARGOT_SRC_MODEL_MODEL_ACCESS_HPP
+
+#include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quill::argot::detail {
+
+struct description_access {
+    static const std::string& caption(const options_description& desc) { return desc.m_caption; }
+    static unsigned line_length(const options_description& desc) { return desc.m_line_length; }
+    // own_options: the options that `desc` declared itself, not through a nested group; help
+    // prints them before the groups.
+    static std::vector<const option_description*> own_options(const options_description& desc) {
+        std::vector<const option_description*> own;
+        for (std::size_t i = 0; i < desc.m_options.size(); ++i) {
+            if (!desc.m_belong_to_group[i]) {
+                own.push_back(desc.m_options[i].get());
+            }
+        }
+        return own;
+    }
+    static const std::vector<std::shared_ptr<options_description>>& groups(
+        const options_description& desc) {
+        return desc.m_groups;
+    }
+};
+
+struct positional_access {
+    // counted: one name per counted position, in order.
+    static const std::vector<std::string>& counted(const positional_options_description& p) {
+        return p.m_names;
+    }
+    // trailing: the name of every further position, or "" for none.
+    static const std::string& trailing(const positional_options_description& p) {
+        return p.m_trailing;
+    }
+};
+
+}  // namespace quill::argot::detail
+
+#endif
