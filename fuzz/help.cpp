@@ -19,8 +19,8 @@
 // continuation indent that leaves it a single column). Lines are measured as the help text
 // measures them: valid UTF-8 in display columns, each other byte as one column. A malformed
 // declaration name raises std::invalid_argument by design.
-#include "text/display_width.hpp"
 #include "fuzz_support.hpp"
+#include "text/display_width.hpp"
 
 #include <quill/argot.hpp>
 

@@ -2,8 +2,9 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 
-#include "text/display_width.hpp"
 #include "generate/generate_support.hpp"
+#include "text/display_width.hpp"
+#include "text/line_rules.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -152,19 +153,17 @@ namespace {
 // Continuation lines start below the first word after the program name unless that leaves
 // fewer columns than this, as help keeps its descriptions from being squeezed.
 const std::size_t smallest_usage_room = 20;
-const std::size_t own_indent = 4;
 
 }  // namespace
 
 void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
                  const positional_options_description* positional) {
     const unsigned line_length = detail::description_access::line_length(desc);
-    // As help does, lines stay short of the last column.
-    const std::size_t usable = line_length > 1 ? line_length - 1 : 1;
+    const unsigned usable = detail::usable_length(line_length);
     std::string line = "Usage: " + program;
     std::size_t indent = detail::text_columns(line) + 1;
     if (indent + smallest_usage_room > usable) {
-        indent = usable > 2 * own_indent ? own_indent : 0;
+        indent = detail::own_line_indent_for(usable);
     }
     std::size_t columns = detail::text_columns(line);
     bool line_start = false;

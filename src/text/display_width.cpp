@@ -1,5 +1,7 @@
 #include "text/display_width.hpp"
 
+#include "text/utf8.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -38,61 +40,9 @@ bool in_table(char32_t c, const codepoint_range (&table)[N]) {
     return range != end && range->first <= c;
 }
 
-constexpr char32_t invalid = 0xFFFFFFFF;
-
-struct decoded {
-    char32_t c;          // `invalid` when the bytes are not a well-formed sequence
-    std::size_t length;  // 1 for an invalid sequence, so that the caller moves on by one byte
-};
-
-// decode: the sequence that starts at `p`, with `p` before `end`. The ranges of the second byte
-// after E0, ED, F0 and F4 are what rules out overlong forms, surrogates and code points above
-// U+10FFFF.
-decoded decode(const unsigned char* p, const unsigned char* end) {
-    const unsigned lead = p[0];
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        if (lead == 0xE0) {
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            high = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        if (lead == 0xF0) {
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return {invalid, 1};
-    }
-    if (static_cast<std::size_t>(end - p) < length) {
-        return {invalid, 1};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned byte = p[i];
-        if (byte < low || byte > high) {
-            return {invalid, 1};
-        }
-        low = 0x80;
-        high = 0xBF;
-        c = (c << 6) | (byte & 0x3F);
-    }
-    return {c, length};
-}
+using utf8::decode_well_formed;
+using utf8::decoded_scalar;
+using utf8::not_a_scalar;
 
 // ascii_run: the number of bytes before the first non-ASCII one among the `n` at `p`, eight at a
 // time, since help text is mostly ASCII and must not get slower to lay out.
@@ -131,12 +81,12 @@ std::size_t columns_of(std::string_view text, bool& valid) {
         if (i == n) {
             return columns;
         }
-        const decoded d = decode(p + i, p + n);
-        if (d.c == invalid) {
+        const decoded_scalar d = decode_well_formed(p + i, p + n);
+        if (d.value == not_a_scalar) {
             valid = false;
             ++columns;
         } else {
-            columns += codepoint_columns(d.c);
+            columns += codepoint_columns(d.value);
         }
         i += d.length;
     }
@@ -153,8 +103,8 @@ bool is_valid_utf8(std::string_view text) {
         if (i == n) {
             return true;
         }
-        const decoded d = decode(p + i, p + n);
-        if (d.c == invalid) {
+        const decoded_scalar d = decode_well_formed(p + i, p + n);
+        if (d.value == not_a_scalar) {
             return false;
         }
         i += d.length;
@@ -229,8 +179,8 @@ std::size_t utf8_prefix_fitting(std::string_view text, std::size_t columns) {
             width += run;
             continue;
         }
-        const decoded d = decode(p + i, p + n);
-        const unsigned w = d.c == invalid ? 1 : codepoint_columns(d.c);
+        const decoded_scalar d = decode_well_formed(p + i, p + n);
+        const unsigned w = d.value == not_a_scalar ? 1 : codepoint_columns(d.value);
         if (w > 0 && width > 0 && width + w > columns) {
             break;
         }

@@ -1,9 +1,12 @@
-// The octet rules of UTF-8 in its original form of up to six octets (RFC 2279: values 0 to
-// 0x7FFFFFFF), shared by the conversion facet and the one-pass whole-string conversions, so
-// that both accept and refuse exactly the same sequences.
-#ifndef QUILL_ARGOT_SRC_UTF8_HPP
-#define QUILL_ARGOT_SRC_UTF8_HPP
+// The octet rules of UTF-8, written once for every reader of it. Two forms: the original one of
+// up to six octets (RFC 2279: values 0 to 0x7FFFFFFF), shared by the conversion facet and the
+// one-pass whole-string conversions, so that both accept and refuse exactly the same
+// sequences; and well-formed UTF-8 (RFC 3629: shortest forms of scalar values only), which the
+// display width, the escapes of messages and the manual page decode.
+#ifndef QUILL_ARGOT_SRC_TEXT_UTF8_HPP
+#define QUILL_ARGOT_SRC_TEXT_UTF8_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -80,6 +83,58 @@ inline constexpr std::uint32_t largest_utf16_value = 0x10FFFF;
 // when its top bit is set.
 constexpr std::uint32_t wide_bits(wchar_t c) {
     return static_cast<std::make_unsigned_t<wchar_t>>(c);
+}
+
+// ---- well-formed UTF-8 ------------------------------------------------------------------
+
+inline constexpr char32_t not_a_scalar = 0xFFFFFFFF;
+
+struct decoded_scalar {
+    char32_t value;      // `not_a_scalar` when the octets are not a well-formed sequence
+    std::size_t length;  // 1 for an ill-formed sequence, so that the caller moves on by one octet
+};
+
+// decode_well_formed: the sequence that starts at `p`, with `p` before `end`. The ranges of the
+// second octet after E0, ED, F0 and F4 are what rules out overlong forms, surrogates and values
+// above U+10FFFF.
+constexpr decoded_scalar decode_well_formed(const unsigned char* p, const unsigned char* end) {
+    const unsigned lead = p[0];
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t value = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return {not_a_scalar, 1};
+    }
+    if (static_cast<std::size_t>(end - p) < length) {
+        return {not_a_scalar, 1};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned octet = p[i];
+        if (octet < low || octet > high) {
+            return {not_a_scalar, 1};
+        }
+        low = 0x80;
+        high = 0xBF;
+        value = (value << 6) | (octet & 0x3F);
+    }
+    return {value, length};
 }
 
 }  // namespace quill::argot::detail::utf8
