@@ -93,9 +93,10 @@ TEST(ParseCommandLine, OneCallFromArgv) {
     EXPECT_EQ(level, 5);
     EXPECT_EQ(vm.count("verbose"), 1u);
 
+    // In the default style /v is a bare word, which nothing here takes.
     const char* const unix_only[] = {"prog", "/v"};
-    EXPECT_EQ(described_records(po::parse_command_line(2, unix_only, desc)),
-              (std::vector<std::string>{"#0[/v]|/v"}));
+    EXPECT_THROW_WHAT(po::parse_command_line(2, unix_only, desc),
+                      po::too_many_positional_options_error, "too many positional options");
     const char* const dos[] = {"prog", "/v"};
     EXPECT_EQ(
         described_records(po::parse_command_line(
@@ -112,9 +113,12 @@ TEST(ParseCommandLine, OneCallFromArgv) {
 }
 
 TEST(ParseCommandLine, WideArgumentsComeBackWide) {
-    const po::options_description desc = tool_options();
+    po::options_description desc = tool_options();
+    desc.add_options()("input", po::value<std::string>(), "file");
+    po::positional_options_description positional;
+    positional.add("input", -1);
     const wchar_t* const argv[] = {L"prog", L"--config=\u00e9t\u00e9", L"\u65e5"};
-    const po::wparsed_options parsed = po::parse_command_line(3, argv, desc);
+    const po::wparsed_options parsed = po::parse_command_line(3, argv, desc, positional);
     ASSERT_EQ(parsed.options.size(), 2u);
     EXPECT_EQ(parsed.options[0].value, std::vector<std::wstring>{L"\u00e9t\u00e9"});
     EXPECT_EQ(parsed.options[1].original_tokens, std::vector<std::wstring>{L"\u65e5"});
@@ -266,11 +270,18 @@ TEST(CommandLineParser, PassThroughOfWhatItDoesNotKnow) {
     EXPECT_EQ(described_records(parsed),
               (std::vector<std::string>{"undeclared*[3]|--undeclared=3", "verbose", "-x*[yz]|-xyz",
                                         "other*|--other", "#0[value]|value", "level[x]", "verbose",
-                                        "-q*[7]|-q7", "#1[-v]|--|-v", "#2[tail]|tail"}));
+                                        "-q*[7]|-q7", "#1[-v]|-v", "#2[tail]|tail"}));
     EXPECT_EQ(po::collect_unrecognized(parsed.options, po::exclude_positional),
               (args{"--undeclared=3", "-xyz", "--other", "-q7"}));
+    // The terminator is no word of its own: what came after it says so in its origin.
     EXPECT_EQ(po::collect_unrecognized(parsed.options, po::include_positional),
-              (args{"--undeclared=3", "-xyz", "--other", "value", "-q7", "--", "-v", "tail"}));
+              (args{"--undeclared=3", "-xyz", "--other", "value", "-q7", "-v", "tail"}));
+    std::vector<bool> after_terminator;
+    for (const po::option& record : parsed.options) {
+        after_terminator.push_back(record.origin.after_terminator);
+    }
+    EXPECT_EQ(after_terminator, (std::vector<bool>{false, false, false, false, false, false, false,
+                                                   false, true, true}));
 
     const po::parsed_options dos = po::command_line_parser(args{"/xy"})
                                        .options(desc)
@@ -311,7 +322,7 @@ TEST(CommandLineParser, StopAtFirstPositional) {
                                     .options(desc)
                                     .stop_at_first_positional()
                                     .run()),
-              (std::vector<std::string>{"verbose", "#0[-l]|--|-l"}));
+              (std::vector<std::string>{"verbose", "#0[-l]|-l"}));
     EXPECT_THROW_WHAT(po::command_line_parser(args{"-v", "--bogus", "cmd"})
                           .options(desc)
                           .stop_at_first_positional()
@@ -354,11 +365,16 @@ TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
               (args{"--", "@" + inner, "@" + inner}));
 
     const po::options_description desc = tool_options();
-    EXPECT_EQ(described_records(
-                  po::command_line_parser(args{"@" + inner}).options(desc).response_files().run()),
+    EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner})
+                                    .options(desc)
+                                    .allow_unregistered()
+                                    .response_files()
+                                    .run()),
               (std::vector<std::string>{"level[4]", "#0[two words]|two words"}));
-    EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner}).options(desc).run()),
-              (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
+    EXPECT_EQ(
+        described_records(
+            po::command_line_parser(args{"@" + inner}).options(desc).allow_unregistered().run()),
+        (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
 
     // A file named with forward slashes is found on every platform, Windows included.
     EXPECT_EQ(po::expand_response_files({"@" + std::filesystem::path(inner).generic_string()}),
@@ -414,6 +430,7 @@ TEST_F(ResponseFiles, PositionsCountTheArgumentsAsTyped) {
     const po::parsed_options parsed =
         po::command_line_parser(args{"@" + words, "--config=c", "tail"})
             .options(desc)
+            .allow_unregistered()
             .response_files()
             .run();
     std::vector<std::size_t> positions;
