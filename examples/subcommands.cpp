@@ -150,7 +150,7 @@ int main(int argc, char* argv[]) {
         po::store(parsed, vm);
 
         // Every argument from the command on, as typed. The command's record comes first; its
-        // tokens (the command, after a "--" typed before it) are not the command's arguments.
+        // token, the command itself, is not one of the command's arguments.
         arguments = po::collect_unrecognized(parsed.options, po::include_positional);
         for (const po::option& record : parsed.options) {
             if (record.string_key == "command") {

@@ -37,6 +37,14 @@ int main(int argc, char* argv[]) {
                 .run();
         // What is not ours, as typed and in order, bare words included.
         compiler_arguments = po::collect_unrecognized(parsed.options, po::include_positional);
+        // The words after a "--" come last, one each; the "--" goes on before them, so that
+        // the compiler does not take them for options either.
+        const auto after_terminator =
+            std::count_if(parsed.options.begin(), parsed.options.end(),
+                          [](const po::option& record) { return record.origin.after_terminator; });
+        if (after_terminator != 0) {
+            compiler_arguments.insert(compiler_arguments.end() - after_terminator, "--");
+        }
 
         // store refuses unregistered records: only ours are stored.
         parsed.options.erase(

@@ -3,9 +3,14 @@
 // Input: the first byte chooses the configuration: bits 0-2 the style variant (variant 6 adds
 // an additional parser and an extra style parser of the client's; variant 7 reads a raw style
 // from the next two bytes, with a positional description when its bit 15 is set, and allows
-// unregistered options when bit 7 of the first byte is set), bit 3 the wide store path, bit 4
+// unregistered options when bit 7 of the first byte is set, and response files when its bit 14
+// is set), bit 3 the wide store path, bit 4
 // the UTF-8 narrow store path, bit 5 the argc/argv constructor, bit 6 a description large
 // enough for the container's name index. The rest, split at newlines, is the argument list.
+// With response files, the rest is cut at its first "\x1E" into a response file's content
+// and the argument list; "@@" in either stands for "@" and the file's name, and the arguments
+// are expanded within small limits (at most 40 arguments and 400 bytes) before the engine
+// reads them.
 //
 // Properties: every exception is a documented one; a refused style is refused exactly by the
 // three consistency rules; every record is a positional token (numbered in order, named by the
@@ -14,7 +19,8 @@
 // max_tokens() values; values are arguments or their ends, positional tokens in argument
 // order; store() keeps an entry for every record it was given, and store() of the moved
 // records ends as store() of the records; lookups in the large description give what a plain
-// scan of its options gives.
+// scan of its options gives; an expansion of response files ends in a documented error or
+// within its limits.
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -22,9 +28,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace po = quill::argot;
 namespace style = quill::argot::command_line_style;
@@ -335,6 +344,39 @@ void store_and_notify(const std::vector<po::option>& records, bool wide, bool ut
     argot_fuzz::documented([&] { notify(vm); });
 }
 
+// response_file_limits: what the fuzzer lets one expansion read, small enough that the limits
+// are reached.
+const po::response_file_limits fuzz_limits{40, 400};
+
+std::string named_file(std::string text, const std::string& path) {
+    for (std::string::size_type at = 0; (at = text.find("@@", at)) != std::string::npos;) {
+        text.replace(at, 2, "@" + path);
+        at += 1 + path.size();
+    }
+    return text;
+}
+
+// expand_from_file: the arguments of `rest` (file content, "\x1E", argument list) with their
+// response files expanded; false when the expansion raised, as documented.
+bool expand_from_file(const std::string& rest, std::vector<std::string>& args) {
+    static const std::string path =
+        "/tmp/argot_fuzz_cmdline_response_" + std::to_string(::getpid()) + ".txt";
+    const std::string::size_type cut = rest.find('\x1E');
+    const std::string content = cut == std::string::npos ? std::string() : rest.substr(0, cut);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << named_file(content, path);
+    const std::vector<std::string> typed =
+        split_lines(named_file(cut == std::string::npos ? rest : rest.substr(cut + 1), path));
+    const auto how =
+        argot_fuzz::documented([&] { args = po::expand_response_files(typed, '@', fuzz_limits); });
+    if (how != argot_fuzz::outcome::completed) {
+        return false;
+    }
+    // Every argument typed gives itself or its file's arguments, which the limit bounds.
+    require(args.size() <= typed.size() + fuzz_limits.max_arguments,
+            "an expansion went beyond its limit of arguments");
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -356,7 +398,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config.positional = (raw_style & 0x8000) != 0 ? &f.unbounded : nullptr;
     }
 
-    std::vector<std::string> args = split_lines(input.rest());
+    std::vector<std::string> args;
+    if (variant == 7 && (raw_style & 0x4000) != 0) {
+        if (!expand_from_file(input.rest(), args)) {
+            return 0;
+        }
+    } else {
+        args = split_lines(input.rest());
+    }
     if (&desc == &f.large) {
         check_lookups(desc, args);
     }

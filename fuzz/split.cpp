@@ -6,10 +6,12 @@
 //
 // Properties: split_unix either splits the line or raises exactly error("unterminated quote");
 // the arguments it gives, quoted again by the shell's rules and joined, split back into the
-// same arguments. split_winmain never raises, and its arguments, quoted again by the Windows
-// rules, split back the same way. A response file expands into exactly what split_unix makes
-// of its content (line ends counting as blanks), unless the content names response files of
-// its own or cannot be split, when the expansion raises an argot::error.
+// same arguments, in single quotes, and in double quotes with a backslash-newline between any
+// two characters of the line, which split_unix removes as a shell does. split_winmain never raises,
+// and its arguments, quoted again by the Windows rules, split back the same way. A response file
+// expands into exactly what split_unix makes of its content (line ends counting as blanks), unless
+// the content names response files of its own or cannot be split, when the expansion raises an
+// argot::error.
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -38,6 +40,27 @@ std::string unix_quoted(const args& arguments) {
             line += c == '\'' ? std::string("'\\''") : std::string(1, c);
         }
         line += "'";
+    }
+    return line;
+}
+
+// continued_quoted: the arguments in double quotes, with a backslash-newline between any two
+// characters (an escape and what it escapes count as one).
+std::string continued_quoted(const args& arguments) {
+    std::vector<std::string> units;
+    for (const std::string& arg : arguments) {
+        if (!units.empty()) {
+            units.emplace_back(" ");
+        }
+        units.emplace_back("\"");
+        for (const char c : arg) {
+            units.push_back(c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c));
+        }
+        units.emplace_back("\"");
+    }
+    std::string line;
+    for (const std::string& unit : units) {
+        line += line.empty() ? unit : "\\\n" + unit;
     }
     return line;
 }
@@ -80,6 +103,8 @@ void check_unix(const std::string& line) {
     }
     require(po::split_unix(unix_quoted(arguments)) == arguments,
             "split_unix of the quoted arguments differs");
+    require(po::split_unix(continued_quoted(arguments)) == arguments,
+            "split_unix of the arguments quoted over continued lines differs");
 }
 
 void check_windows(const std::string& line) {
@@ -92,10 +117,12 @@ void check_response_file(const std::string& content) {
     static const std::string path =
         "/tmp/argot_fuzz_response_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = content.compare(0, 3, bom) == 0 ? content.substr(3) : content;
     args expected;
     bool splits = true;
     try {
-        expected = po::split_unix(content, " \t\r\n");
+        expected = po::split_unix(text, " \t\r\n");
     } catch (const po::error&) {
         splits = false;
     }
@@ -106,8 +133,19 @@ void check_response_file(const std::string& content) {
         terminated = terminated || arg == "--";
     }
     args expanded;
-    const auto how =
-        argot_fuzz::documented([&] { expanded = po::expand_response_files({"@" + path}); });
+    bool unreadable = false;
+    const auto how = argot_fuzz::documented([&] {
+        try {
+            expanded = po::expand_response_files({"@" + path});
+        } catch (const po::reading_error&) {
+            unreadable = true;
+            throw;
+        }
+    });
+    if (content.find('\0') != std::string::npos) {
+        require(unreadable, "a response file with a NUL byte was read");
+        return;
+    }
     if (!splits || nested) {
         require(how != argot_fuzz::outcome::conversion_failed, "expansion converted characters");
         return;

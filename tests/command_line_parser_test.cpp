@@ -93,9 +93,10 @@ TEST(ParseCommandLine, OneCallFromArgv) {
     EXPECT_EQ(level, 5);
     EXPECT_EQ(vm.count("verbose"), 1u);
 
+    // In the default style /v is a bare word, which nothing here takes.
     const char* const unix_only[] = {"prog", "/v"};
-    EXPECT_EQ(described_records(po::parse_command_line(2, unix_only, desc)),
-              (std::vector<std::string>{"#0[/v]|/v"}));
+    EXPECT_THROW_WHAT(po::parse_command_line(2, unix_only, desc),
+                      po::too_many_positional_options_error, "too many positional options");
     const char* const dos[] = {"prog", "/v"};
     EXPECT_EQ(
         described_records(po::parse_command_line(
@@ -112,9 +113,12 @@ TEST(ParseCommandLine, OneCallFromArgv) {
 }
 
 TEST(ParseCommandLine, WideArgumentsComeBackWide) {
-    const po::options_description desc = tool_options();
+    po::options_description desc = tool_options();
+    desc.add_options()("input", po::value<std::string>(), "file");
+    po::positional_options_description positional;
+    positional.add("input", -1);
     const wchar_t* const argv[] = {L"prog", L"--config=\u00e9t\u00e9", L"\u65e5"};
-    const po::wparsed_options parsed = po::parse_command_line(3, argv, desc);
+    const po::wparsed_options parsed = po::parse_command_line(3, argv, desc, positional);
     ASSERT_EQ(parsed.options.size(), 2u);
     EXPECT_EQ(parsed.options[0].value, std::vector<std::wstring>{L"\u00e9t\u00e9"});
     EXPECT_EQ(parsed.options[1].original_tokens, std::vector<std::wstring>{L"\u65e5"});
@@ -266,11 +270,18 @@ TEST(CommandLineParser, PassThroughOfWhatItDoesNotKnow) {
     EXPECT_EQ(described_records(parsed),
               (std::vector<std::string>{"undeclared*[3]|--undeclared=3", "verbose", "-x*[yz]|-xyz",
                                         "other*|--other", "#0[value]|value", "level[x]", "verbose",
-                                        "-q*[7]|-q7", "#1[-v]|--|-v", "#2[tail]|tail"}));
+                                        "-q*[7]|-q7", "#1[-v]|-v", "#2[tail]|tail"}));
     EXPECT_EQ(po::collect_unrecognized(parsed.options, po::exclude_positional),
               (args{"--undeclared=3", "-xyz", "--other", "-q7"}));
+    // The terminator is no word of its own: what came after it says so in its origin.
     EXPECT_EQ(po::collect_unrecognized(parsed.options, po::include_positional),
-              (args{"--undeclared=3", "-xyz", "--other", "value", "-q7", "--", "-v", "tail"}));
+              (args{"--undeclared=3", "-xyz", "--other", "value", "-q7", "-v", "tail"}));
+    std::vector<bool> after_terminator;
+    for (const po::option& record : parsed.options) {
+        after_terminator.push_back(record.origin.after_terminator);
+    }
+    EXPECT_EQ(after_terminator, (std::vector<bool>{false, false, false, false, false, false, false,
+                                                   false, true, true}));
 
     const po::parsed_options dos = po::command_line_parser(args{"/xy"})
                                        .options(desc)
@@ -311,7 +322,7 @@ TEST(CommandLineParser, StopAtFirstPositional) {
                                     .options(desc)
                                     .stop_at_first_positional()
                                     .run()),
-              (std::vector<std::string>{"verbose", "#0[-l]|--|-l"}));
+              (std::vector<std::string>{"verbose", "#0[-l]|-l"}));
     EXPECT_THROW_WHAT(po::command_line_parser(args{"-v", "--bogus", "cmd"})
                           .options(desc)
                           .stop_at_first_positional()
@@ -354,11 +365,16 @@ TEST_F(ResponseFiles, ArgumentsAreReadFromFiles) {
               (args{"--", "@" + inner, "@" + inner}));
 
     const po::options_description desc = tool_options();
-    EXPECT_EQ(described_records(
-                  po::command_line_parser(args{"@" + inner}).options(desc).response_files().run()),
+    EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner})
+                                    .options(desc)
+                                    .allow_unregistered()
+                                    .response_files()
+                                    .run()),
               (std::vector<std::string>{"level[4]", "#0[two words]|two words"}));
-    EXPECT_EQ(described_records(po::command_line_parser(args{"@" + inner}).options(desc).run()),
-              (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
+    EXPECT_EQ(
+        described_records(
+            po::command_line_parser(args{"@" + inner}).options(desc).allow_unregistered().run()),
+        (std::vector<std::string>{"#0[@" + inner + "]|@" + inner}));
 
     // A file named with forward slashes is found on every platform, Windows included.
     EXPECT_EQ(po::expand_response_files({"@" + std::filesystem::path(inner).generic_string()}),
@@ -414,6 +430,7 @@ TEST_F(ResponseFiles, PositionsCountTheArgumentsAsTyped) {
     const po::parsed_options parsed =
         po::command_line_parser(args{"@" + words, "--config=c", "tail"})
             .options(desc)
+            .allow_unregistered()
             .response_files()
             .run();
     std::vector<std::size_t> positions;
@@ -468,5 +485,248 @@ TEST_F(ResponseFiles, UnreadableNestedAndLoopingFiles) {
         EXPECT_NE(text.find("'" + path("n11") + "'"), std::string::npos) << text;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// A bare word that the front end has nowhere to put is refused where it stands, unless the
+// program says what becomes of it; the engine underneath keeps it.
+TEST(CommandLineParser, BareWordsNeedSomewhereToGo) {
+    const po::options_description desc = tool_options();
+    const args typed = {"--verbose", "fiel.txt", "-l", "2"};
+    const std::vector<std::string> refused = {"too many positional options", "1 2 'fiel.txt'"};
+    EXPECT_EQ(outcome([&] { return po::command_line_parser(typed).options(desc).run(); }), refused);
+    std::vector<const char*> argv = {"prog"};
+    for (const std::string& arg : typed) {
+        argv.push_back(arg.c_str());
+    }
+    EXPECT_EQ(outcome([&] { return po::parse_command_line(5, argv.data(), desc); }), refused);
+    const wchar_t* const wide_argv[] = {L"prog", L"--verbose", L"fiel.txt"};
+    EXPECT_EQ(outcome([&] { return po::parse_command_line(3, wide_argv, desc); }), refused);
+    // Words after "--" are bare words too.
+    EXPECT_EQ(outcome([&] {
+                  return po::command_line_parser(args{"-v", "--", "x"}).options(desc).run();
+              }),
+              (std::vector<std::string>{"too many positional options", "1 3 'x'"}));
+
+    po::positional_options_description positional;
+    positional.add("config", 1);
+    const std::vector<std::string> named = {"verbose", "config[fiel.txt]|fiel.txt", "level[2]"};
+    EXPECT_EQ(outcome([&] { return po::parse_command_line(5, argv.data(), desc, positional); }),
+              named);
+    char prog[] = "prog";
+    char word[] = "fiel.txt";
+    char* mutable_argv[] = {prog, word, nullptr};
+    EXPECT_EQ(outcome([&] { return po::parse_command_line(2, mutable_argv, desc, positional); }),
+              (std::vector<std::string>{"config[fiel.txt]|fiel.txt"}));
+    wchar_t wprog[] = L"prog";
+    wchar_t wword[] = L"/v";
+    wchar_t* mutable_wide_argv[] = {wprog, wword, nullptr};
+    EXPECT_EQ(outcome([&] {
+                  return po::parse_command_line(2, mutable_wide_argv, desc, positional,
+                                                po::command_line_style::unix_style |
+                                                    po::command_line_style::allow_slash_for_short);
+              }),
+              (std::vector<std::string>{"verbose"}));
+    EXPECT_EQ(outcome([&] { return po::parse_command_line(2, wide_argv, desc, positional); }),
+              (std::vector<std::string>{"verbose"}));
+    EXPECT_EQ(outcome([&] {
+                  return po::command_line_parser(typed).options(desc).allow_unregistered().run();
+              }),
+              (std::vector<std::string>{"verbose", "#0[fiel.txt]|fiel.txt", "level[2]"}));
+    EXPECT_EQ(
+        outcome([&] {
+            return po::command_line_parser(typed).options(desc).stop_at_first_positional().run();
+        }),
+        (std::vector<std::string>{"verbose", "#0[fiel.txt]|fiel.txt", "#1[-l]|-l", "#2[2]|2"}));
+    po::cmdline_engine engine(typed);
+    engine.set_options_description(desc);
+    EXPECT_EQ(engine.run().size(), 3u) << "the engine keeps the word as a record";
+}
+
+// An exec-style wrapper hands on the program and its arguments, never the "--" before them.
+TEST(CommandLineParser, TheTerminatorIsNoWordOfItsOwn) {
+    po::options_description desc;
+    desc.add_options()("keep,k", "keep going");
+    const po::parsed_options parsed = po::command_line_parser(args{"-k", "--", "prog", "-m", "--"})
+                                          .options(desc)
+                                          .allow_unregistered()
+                                          .run();
+    EXPECT_EQ(po::collect_unrecognized(parsed.options, po::include_positional),
+              (args{"prog", "-m", "--"}));
+    ASSERT_EQ(parsed.options.size(), 4u);
+    EXPECT_FALSE(parsed.options[0].origin.after_terminator);
+    for (std::size_t i = 1; i < parsed.options.size(); ++i) {
+        EXPECT_TRUE(parsed.options[i].origin.after_terminator) << i;
+        EXPECT_EQ(parsed.options[i].origin.position, i + 2);
+    }
+    const wchar_t* const argv[] = {L"prog", L"--", L"\u00e9"};
+    const po::wparsed_options wide =
+        po::wcommand_line_parser(3, argv).options(desc).allow_unregistered().run();
+    ASSERT_EQ(wide.options.size(), 1u);
+    EXPECT_TRUE(wide.options[0].origin.after_terminator);
+    EXPECT_EQ(wide.options[0].original_tokens, std::vector<std::wstring>{L"\u00e9"});
+}
+
+// A required option that stands for a positional argument is missing as that argument.
+TEST(CommandLineParser, AMissingRequiredArgumentByItsName) {
+    po::options_description desc;
+    desc.add_options()("url", po::value<std::string>()->required(), "where")(
+        "target", po::value<std::string>()->required()->value_name("DIR"), "to")(
+        "mode", po::value<std::string>()->required(), "how")(
+        "choice", po::value<std::string>()->required()->choices({"a", "b"}), "which");
+    po::positional_options_description positional;
+    positional.add("url", 1);
+    positional.add("target", 1);
+    positional.add("choice", -1);
+    const struct {
+        args typed;
+        std::string what;
+        std::string described;
+    } cases[] = {
+        {{"--mode=m", "--target=t", "--choice=a"},
+         "the option '--url' is required but missing",
+         "the argument URL is required but missing"},
+        {{"--mode=m", "--choice=a", "u"},
+         "the option '--target' is required but missing",
+         "the argument DIR is required but missing"},
+        {{"--mode=m", "u", "t"},
+         "the option '--choice' is required but missing",
+         "the argument CHOICE is required but missing"},
+        {{"u", "t", "a"},
+         "the option '--mode' is required but missing",
+         "the option '--mode' is required but missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        po::variables_map vm;
+        po::store(po::command_line_parser(c.typed).options(desc).positional(positional).run(), vm);
+        try {
+            po::notify(vm);
+            ADD_FAILURE() << "expected required_option";
+        } catch (const po::required_option& e) {
+            EXPECT_EQ(std::string(e.what()), c.what);
+            EXPECT_EQ(po::describe(e), c.described);
+        }
+    }
+    // Without the positional description the option is one the user may type.
+    po::variables_map vm;
+    po::store(
+        po::command_line_parser(args{"--mode=m", "--target=t", "--choice=a"}).options(desc).run(),
+        vm);
+    try {
+        po::notify(vm);
+        ADD_FAILURE() << "expected required_option";
+    } catch (const po::required_option& e) {
+        EXPECT_EQ(po::describe(e), "the option '--url' is required but missing");
+    }
+}
+
+TEST_F(ResponseFiles, ByteOrderMarkNulAndUtf8) {
+    const po::options_description desc = tool_options();
+    const std::string marked = file("marked", "\xEF\xBB\xBF--level=4 -v\n");
+    EXPECT_EQ(po::expand_response_files({"@" + marked}), (args{"--level=4", "-v"}));
+    EXPECT_EQ(described_records(
+                  po::command_line_parser(args{"@" + marked}).options(desc).response_files().run()),
+              (std::vector<std::string>{"level[4]", "verbose"}));
+
+    const std::string nul = file("nul", std::string("-v\n--config=a\0b\n", 16));
+    EXPECT_THROW_WHAT(po::expand_response_files({"@" + nul}), po::reading_error,
+                      "can not read response file '" + nul + "': a NUL byte at line 2");
+    // Latin-1, which the narrow parser hands on as it is and the wide parser cannot read.
+    const std::string latin1 = file("latin1", "-v\n--config=caf\xE9\n");
+    EXPECT_EQ(po::expand_response_files({"@" + latin1}), (args{"-v", "--config=caf\xE9"}));
+    const std::vector<std::wstring> wide_args = {L"-l", L"1", L"@" + quill::from_utf8(latin1)};
+    try {
+        po::wcommand_line_parser(wide_args).options(desc).response_files().run();
+        ADD_FAILURE() << "expected reading_error";
+    } catch (const po::reading_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "can not read response file '" + latin1 + "': not UTF-8 at line 2");
+        EXPECT_EQ(e.origin().position, 3u);
+    }
+    const std::string utf8 = file("utf8", "--config=caf\xC3\xA9");
+    const po::wparsed_options wide =
+        po::wcommand_line_parser(std::vector<std::wstring>{L"@" + quill::from_utf8(utf8)})
+            .options(desc)
+            .response_files()
+            .run();
+    ASSERT_EQ(wide.options.size(), 1u);
+    EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"caf\u00e9"});
+}
+
+// Files that name each other over and over, or that never end, stop at the limits.
+TEST_F(ResponseFiles, LimitsOfOneExpansion) {
+    // Nine files, each naming the next ten times: 10^9 arguments in all.
+    for (int i = 1; i <= 9; ++i) {
+        std::string content;
+        for (int n = 0; n < 10; ++n) {
+            content += i == 9 ? "x " : "@" + path("f" + std::to_string(i + 1)) + " ";
+        }
+        file("f" + std::to_string(i), content);
+    }
+    try {
+        po::expand_response_files({"@" + path("f1")});
+        ADD_FAILURE() << "expected an error";
+    } catch (const po::error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(
+            text.rfind("more than 1000000 arguments from response files, at response file '", 0),
+            0u)
+            << text;
+    }
+    po::response_file_limits small;
+    small.max_arguments = 25;
+    small.max_bytes = 1000;
+    const std::string ten = path("f9");
+    EXPECT_EQ(po::expand_response_files({"@" + ten, "@" + ten}, '@', small).size(), 20u);
+    EXPECT_THROW_WHAT(po::expand_response_files({"@" + ten, "@" + ten, "@" + ten}, '@', small),
+                      po::error,
+                      "more than 25 arguments from response files, at response file '" + ten + "'");
+    small.max_bytes = 50;
+    EXPECT_THROW_WHAT(
+        po::expand_response_files({"@" + ten, "@" + ten, "@" + ten}, '@', small), po::error,
+        "more than 50 bytes read from response files, at response file '" + ten + "'");
+    const po::options_description desc = tool_options();
+    try {
+        po::command_line_parser(args{"-v", "@" + ten, "@" + ten, "@" + ten})
+            .options(desc)
+            .allow_unregistered()
+            .response_files('@', small)
+            .run();
+        ADD_FAILURE() << "expected an error";
+    } catch (const po::error& e) {
+        EXPECT_EQ(e.origin().position, 4u);
+    }
+    // A raised limit lets more through.
+    small.max_bytes = 100;
+    EXPECT_EQ(po::command_line_parser(args{"@" + ten, "@" + ten, "@" + ten})
+                  .options(desc)
+                  .allow_unregistered()
+                  .response_files('@', po::response_file_limits{30, 100})
+                  .run()
+                  .options.size(),
+              30u);
+#if !defined(_WIN32)
+    EXPECT_THROW_WHAT(po::expand_response_files({"@/dev/zero"}), po::reading_error,
+                      "can not read response file '/dev/zero': a NUL byte at line 1");
+#endif
+}
+
+#if !defined(_WIN32)
+// A pipe is read to its end, as @<(...) needs.
+TEST_F(ResponseFiles, PipesAreRead) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string written = "--level 7 \\\n-v\n";
+    ASSERT_EQ(::write(fds[1], written.data(), written.size()),
+              static_cast<ssize_t>(written.size()));
+    ::close(fds[1]);
+    const std::string name = "/dev/fd/" + std::to_string(fds[0]);
+    EXPECT_EQ(po::expand_response_files({"@" + name}), (args{"--level", "7", "-v"}));
+    ::close(fds[0]);
+}
+#endif
 
 }  // namespace

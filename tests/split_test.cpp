@@ -37,6 +37,14 @@ TEST(SplitUnix, QuotingRules) {
         {"a\\ b \\'c \\\\", {"a b", "'c", "\\"}},
         {"'a\"b' \"a'b\"", {"a\"b", "a'b"}},
         {"end\\", {"end\\"}},
+        // A backslash before a line break continues the line, outside quotes and in double
+        // quotes; in single quotes both stay.
+        {"--level=3 \\\n--name=x", {"--level=3", "--name=x"}},
+        {"a\\\nb \\\n \\\n", {"ab"}},
+        {"\"a\\\nb\" 'c\\\nd'", {"ab", "c\\\nd"}},
+        {"\\\\\nx", {"\\", "x"}},
+        // No comments, no expansions.
+        {"# $HOME ~ *", {"#", "$HOME", "~", "*"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -59,8 +67,9 @@ TEST(SplitUnix, GivenCharactersOnly) {
 #if defined(ARGOT_TEST_HAS_SHELL)
 // What /bin/sh makes of `line` as the arguments of a command, or nothing when it refuses it.
 bool shell_split(const std::string& line, args& result) {
-    // The marker tells a line without arguments from one with an empty argument.
-    const std::string command = "printf '%s\\n' MARK " + line;
+    // The marker tells a line without arguments from one with an empty argument; a NUL ends
+    // each argument, which may hold line breaks.
+    const std::string command = "printf '%s\\000' MARK " + line;
     const std::string quoted = "'" + [&] {
         std::string q;
         for (const char c : command) {
@@ -83,7 +92,7 @@ bool shell_split(const std::string& line, args& result) {
     }
     result.clear();
     std::size_t begin = 0;
-    for (std::size_t end; (end = output.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    for (std::size_t end; (end = output.find('\0', begin)) != std::string::npos; begin = end + 1) {
         result.push_back(output.substr(begin, end - begin));
     }
     if (result.empty() || result.front() != "MARK") {
@@ -94,31 +103,39 @@ bool shell_split(const std::string& line, args& result) {
 }
 
 // Random lines of the characters that matter to quoting, split by split_unix and by /bin/sh
-// itself: both agree, and both refuse the same lines.
+// itself: both agree, and both refuse the same lines. A line break that stands unquoted ends a
+// command for the shell, where split_unix, no shell, only splits; such lines (where a line break
+// among the separators changes what split_unix gives) are not compared.
 TEST(SplitUnix, AgreesWithTheShell) {
     std::mt19937 random(20261221);
-    const std::string alphabet = "ab '\"\\\t";
+    const std::vector<std::string> alphabet = {"a", "b", " ", "'", "\"", "\\", "\t", "\n", "\\\n"};
     int compared = 0;
-    for (int round = 0; round < 400; ++round) {
-        std::string line(1 + random() % 12, ' ');
-        for (char& c : line) {
-            c = alphabet[random() % alphabet.size()];
+    int continued = 0;
+    for (int round = 0; round < 800; ++round) {
+        std::string line;
+        for (std::size_t length = 1 + random() % 12; length > 0; --length) {
+            line += alphabet[random() % alphabet.size()];
         }
         SCOPED_TRACE("line [" + line + "]");
         args from_shell;
         const bool shell_accepts = shell_split(line, from_shell);
         try {
             const args ours = po::split_unix(line, " \t");
+            if (ours != po::split_unix(line, " \t\n")) {
+                continue;
+            }
             EXPECT_TRUE(shell_accepts);
             if (shell_accepts) {
                 EXPECT_EQ(ours, from_shell);
                 ++compared;
+                continued += line.find("\\\n") != std::string::npos ? 1 : 0;
             }
         } catch (const po::error& e) {
             EXPECT_FALSE(shell_accepts) << e.what();
         }
     }
     EXPECT_GT(compared, 100) << "too few lines that the shell accepts";
+    EXPECT_GT(continued, 10) << "too few of them with a backslash before a line break";
 }
 #endif
 

@@ -375,6 +375,11 @@ std::string describe_error(const error& e) {
     if (dynamic_cast<const option_conflict*>(&e) != nullptr) {
         return describe_conflict(e);
     }
+    if (dynamic_cast<const required_option*>(&e) != nullptr &&
+        origin.kind == option_origin::command_line) {
+        // A missing positional argument, by the name it goes by.
+        return "the argument " + shown(origin.token) + " is required but missing";
+    }
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
         return origin.token.empty()
                    ? "too many positional arguments " + where(origin)

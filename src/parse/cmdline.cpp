@@ -6,6 +6,7 @@
 #include <quill/argot/value_semantic.hpp>
 
 #include "model/model_access.hpp"
+#include "parse/argv.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -135,14 +136,7 @@ cmdline::cmdline(std::vector<std::string>&& args) {
 }
 
 cmdline::cmdline(int argc, const char* const argv[]) {
-    std::vector<std::string> args;
-    if (argv != nullptr && argc > 1) {
-        args.reserve(static_cast<std::size_t>(argc - 1));
-        for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-            args.emplace_back(argv[i]);
-        }
-    }
-    init(std::move(args));
+    init(argv_list(argc, argv));
 }
 
 cmdline::cmdline(const cmdline& other) = default;
@@ -496,17 +490,12 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
     }
     args.pop_front();
     records.reserve(records.size() + args.size());
-    // The terminator travels with the first argument after it, so that a program handing the
-    // arguments on hands on their meaning too: "-x" after "--" is no option.
-    bool first = true;
+    // Each record keeps only its own argument: a program that hands the arguments on reads
+    // from the origin that they came after the terminator.
     while (!args.empty()) {
         option& positional = records.emplace_back();
         set_command_line_origin(positional.origin, args.front_position(), {});
-        if (first) {
-            positional.original_tokens.reserve(2);
-            positional.original_tokens.emplace_back("--");
-            first = false;
-        }
+        positional.origin.after_terminator = true;
         positional.original_tokens.push_back(args.front());
         positional.value.push_back(args.take_front());
     }

@@ -1,6 +1,11 @@
 #include <quill/argot/convert.hpp>
 #include <quill/argot/errors.hpp>
 #include <quill/argot/parsers.hpp>
+#include <quill/argot/positional_options.hpp>
+
+#include "parse/argv.hpp"
+#include "parse/split.hpp"
+#include "text/display_width.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -38,18 +44,6 @@ std::vector<std::string> internal_args(const std::vector<std::wstring>& args) {
     return result;
 }
 
-template <class Char>
-std::vector<std::basic_string<Char>> argv_list(int argc, const Char* const argv[]) {
-    std::vector<std::basic_string<Char>> args;
-    if (argv != nullptr && argc > 1) {
-        args.reserve(static_cast<std::size_t>(argc - 1));
-        for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-            args.emplace_back(argv[i]);
-        }
-    }
-    return args;
-}
-
 // Response files may name response files, this many deep.
 constexpr std::size_t deepest_response_file = 10;
 
@@ -63,47 +57,118 @@ std::string chain_text(const std::vector<std::string>& chain) {
     return text;
 }
 
-// response_file_arguments: the arguments that the response file `file` holds.
+// expansion: what one expansion of response files is told and has read so far.
+struct expansion {
+    char prefix = '@';
+    response_file_limits limits;
+    // Whether the files must be UTF-8, as the wide parsers read them.
+    bool utf8 = false;
+    // The files being expanded, outermost first.
+    std::vector<std::string> chain;
+    // Whether "--" has been seen: nothing after it is expanded.
+    bool terminated = false;
+    std::size_t arguments = 0;
+    std::size_t bytes = 0;
+};
+
+// line_at: the 1-based line of `text` that holds the octet at `offset`.
+std::size_t line_at(std::string_view text, std::size_t offset) {
+    return 1 + static_cast<std::size_t>(std::count(
+                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+[[noreturn]] void refuse_content(const std::string& file, const std::string& why,
+                                 std::size_t line) {
+    throw reading_error("can not read response file '" + file + "': " + why + " at line " +
+                        std::to_string(line));
+}
+
+// response_file_content: the octets of the response file `file`, within what `how` may still
+// read; a NUL byte ends the reading at once, so that @/dev/zero fails on its first block.
 // Read through C stdio rather than a file stream: libc++'s file buffer takes a read error (such
 // as reading a directory) for the end of the file, where stdio keeps its error indicator.
-std::vector<std::string> response_file_arguments(const std::string& file) {
+std::string response_file_content(const std::string& file, expansion& how) {
     struct closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     const std::unique_ptr<std::FILE, closer> in(std::fopen(file.c_str(), "rb"));
-    std::string content;
-    if (in) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-            content.append(buffer, read);
-        }
-    }
-    if (!in || std::ferror(in.get()) != 0) {
+    if (!in) {
         throw reading_error("can not read response file '" + file + "'");
     }
-    try {
-#if defined(_WIN32)
-        // Paths on Windows hold backslashes, so there a backslash escapes nothing.
-        return split_unix(content, " \t\r\n", "'\"", "");
-#else
-        return split_unix(content, " \t\r\n");
-#endif
-    } catch (const error& e) {
-        throw error(std::string(e.what()) + " in response file '" + file + "'");
+    std::string content;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+        if (read > how.limits.max_bytes - how.bytes) {
+            throw error("more than " + std::to_string(how.limits.max_bytes) +
+                        " bytes read from response files, at response file '" + file + "'");
+        }
+        how.bytes += read;
+        content.append(buffer, read);
+        const std::size_t nul = content.find('\0', content.size() - read);
+        if (nul != std::string::npos) {
+            refuse_content(file, "a NUL byte", line_at(content, nul));
+        }
+    }
+    if (std::ferror(in.get()) != 0) {
+        throw reading_error("can not read response file '" + file + "'");
+    }
+    return content;
+}
+
+// check_utf8: refuses the first line of `content` that is not UTF-8; no line break is part of
+// a UTF-8 sequence, so that lines are checked on their own.
+void check_utf8(const std::string& file, std::string_view content) {
+    std::size_t line = 1;
+    for (std::size_t begin = 0; begin <= content.size(); ++line) {
+        const std::size_t end = std::min(content.find('\n', begin), content.size());
+        if (!detail::is_valid_utf8(content.substr(begin, end - begin))) {
+            refuse_content(file, "not UTF-8", line);
+        }
+        begin = end + 1;
     }
 }
 
-// expand_into: appends `args` to `out` with their response files expanded; `chain` holds the
-// files being expanded, outermost first, and `terminated` whether "--" has been seen.
-void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, char prefix,
-                 std::vector<std::string>& chain, bool& terminated) {
+// response_file_arguments: the arguments that the response file `file` holds.
+std::vector<std::string> response_file_arguments(const std::string& file, expansion& how) {
+    std::string content = response_file_content(file, how);
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        content.erase(0, 3);
+    }
+    if (how.utf8) {
+        check_utf8(file, content);
+    }
+#if defined(_WIN32)
+    // Paths on Windows hold backslashes, so there a backslash escapes nothing.
+    const char* const escapes = "";
+#else
+    const char* const escapes = "\\";
+#endif
+    bool over = false;
+    std::vector<std::string> arguments;
+    try {
+        arguments = detail::split_unix_at_most(content, " \t\r\n", "'\"", escapes,
+                                               how.limits.max_arguments - how.arguments, over);
+    } catch (const error& e) {
+        throw error(std::string(e.what()) + " in response file '" + file + "'");
+    }
+    if (over) {
+        throw error("more than " + std::to_string(how.limits.max_arguments) +
+                    " arguments from response files, at response file '" + file + "'");
+    }
+    how.arguments += arguments.size();
+    return arguments;
+}
+
+// expand_into: appends `args` to `out` with their response files expanded.
+void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, expansion& how) {
     for (std::string& arg : args) {
-        if (terminated || arg.size() < 2 || arg[0] != prefix) {
-            terminated = terminated || arg == "--";
+        if (how.terminated || arg.size() < 2 || arg[0] != how.prefix) {
+            how.terminated = how.terminated || arg == "--";
             out.push_back(std::move(arg));
             continue;
         }
+        std::vector<std::string>& chain = how.chain;
         chain.push_back(arg.substr(1));
         if (std::find(chain.begin(), chain.end() - 1, chain.back()) != chain.end() - 1) {
             throw error("response file includes itself: " + chain_text(chain));
@@ -111,28 +176,26 @@ void expand_into(std::vector<std::string>& out, std::vector<std::string>& args, 
         if (chain.size() > deepest_response_file) {
             throw error("response files nested too deeply: " + chain_text(chain));
         }
-        std::vector<std::string> expanded = response_file_arguments(chain.back());
-        expand_into(out, expanded, prefix, chain, terminated);
+        std::vector<std::string> expanded = response_file_arguments(chain.back(), how);
+        expand_into(out, expanded, how);
         chain.pop_back();
     }
 }
 
-// expanded_arguments: `args` with their response files expanded; `from` receives, for each
-// argument of the result, the index in `args` of the argument it came from.
-std::vector<std::string> expanded_arguments(std::vector<std::string> args, char prefix,
+// expanded_arguments: `args` with their response files expanded as `how` says; `from`
+// receives, for each argument of the result, the index in `args` of the argument it came from.
+std::vector<std::string> expanded_arguments(std::vector<std::string> args, expansion how,
                                             std::vector<std::size_t>& from) {
     std::vector<std::string> out;
     out.reserve(args.size());
     from.clear();
     from.reserve(args.size());
-    std::vector<std::string> chain;
-    bool terminated = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::vector<std::string> one;
         one.push_back(std::move(args[i]));
         const std::string written = one.front();
         try {
-            expand_into(out, one, prefix, chain, terminated);
+            expand_into(out, one, how);
         } catch (error& e) {
             // An error of a response file is the error of the argument that named it.
             option_origin origin;
@@ -165,25 +228,23 @@ struct front_end {
     bool allow_unregistered = false;
     bool stop_at_first_positional = false;
     char response_file_prefix = '\0';
+    response_file_limits response_limits;
+    // Whether response files must be UTF-8, as the wide parsers read them.
+    bool utf8_response_files = false;
 };
 
-// run_front_end: the records of `args`, which the engine consumes, as `how` and `extra_parser`
-// say to read them.
-parsed_options run_front_end(std::vector<std::string> args, const front_end& how,
-                             cmdline_engine::additional_parser extra_parser) {
-    if (how.desc == nullptr) {
-        throw std::logic_error("command_line_parser::run: no options description was given");
-    }
-    // With response files, positions count the arguments as typed, not as expanded.
-    std::vector<std::size_t> typed_from;
-    if (how.response_file_prefix != '\0') {
-        args = expanded_arguments(std::move(args), how.response_file_prefix, typed_from);
-    }
-    cmdline_engine engine(std::move(args));
+// configure: sets up `engine` as `how` says. Without a positional description, nor a way to
+// keep positional arguments, a word that nothing takes would be dropped by store without a
+// word: `no_positionals` then refuses it as one too many.
+void configure(cmdline_engine& engine, const front_end& how,
+               cmdline_engine::additional_parser extra_parser,
+               const positional_options_description& no_positionals) {
     engine.style(how.style);
     engine.set_options_description(*how.desc);
     if (how.positional != nullptr) {
         engine.set_positional_options(*how.positional);
+    } else if (!how.allow_unregistered && !how.stop_at_first_positional) {
+        engine.set_positional_options(no_positionals);
     }
     if (how.allow_unregistered) {
         engine.allow_unregistered();
@@ -197,7 +258,29 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
     if (how.stop_at_first_positional) {
         engine.stop_at_first_positional();
     }
+}
+
+// run_front_end: the records of `args`, which the engine consumes, as `how` and `extra_parser`
+// say to read them.
+parsed_options run_front_end(std::vector<std::string> args, const front_end& how,
+                             cmdline_engine::additional_parser extra_parser) {
+    if (how.desc == nullptr) {
+        throw std::logic_error("command_line_parser::run: no options description was given");
+    }
+    // With response files, positions count the arguments as typed, not as expanded.
+    std::vector<std::size_t> typed_from;
+    if (how.response_file_prefix != '\0') {
+        expansion files;
+        files.prefix = how.response_file_prefix;
+        files.limits = how.response_limits;
+        files.utf8 = how.utf8_response_files;
+        args = expanded_arguments(std::move(args), std::move(files), typed_from);
+    }
+    cmdline_engine engine(std::move(args));
+    const positional_options_description no_positionals;
+    configure(engine, how, std::move(extra_parser), no_positionals);
     parsed_options parsed(how.desc);
+    parsed.positional = how.positional;
     try {
         parsed.options = engine.run();
     } catch (error& e) {
@@ -238,7 +321,7 @@ std::vector<std::string> utf8_arguments(int argc, const char* const argv[]) {
     }
     return split_winmain(to_utf8(rest));
 #else
-    return argv_list(argc, argv);
+    return detail::argv_list(argc, argv);
 #endif
 }
 
@@ -247,13 +330,21 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
 }
 
 std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix) {
+    return expand_response_files(std::move(args), prefix, response_file_limits());
+}
+
+std::vector<std::string> expand_response_files(std::vector<std::string> args, char prefix,
+                                               const response_file_limits& limits) {
+    expansion how;
+    how.prefix = prefix;
+    how.limits = limits;
     std::vector<std::size_t> from;
-    return expanded_arguments(std::move(args), prefix, from);
+    return expanded_arguments(std::move(args), std::move(how), from);
 }
 
 template <class Char>
 basic_command_line_parser<Char>::basic_command_line_parser(int argc, const Char* const argv[])
-    : m_args(internal_args(argv_list(argc, argv))) {}
+    : m_args(internal_args(detail::argv_list(argc, argv))) {}
 
 template <class Char>
 basic_command_line_parser<Char>::basic_command_line_parser(
@@ -327,7 +418,14 @@ basic_command_line_parser<Char>& basic_command_line_parser<Char>::stop_at_first_
 
 template <class Char>
 basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files(char prefix) {
+    return response_files(prefix, response_file_limits());
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files(
+    char prefix, const response_file_limits& limits) {
     m_response_file_prefix = prefix;
+    m_response_file_limits = limits;
     return *this;
 }
 
@@ -341,6 +439,8 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     how.allow_unregistered = m_allow_unregistered;
     how.stop_at_first_positional = m_stop_at_first_positional;
     how.response_file_prefix = m_response_file_prefix;
+    how.response_limits = m_response_file_limits;
+    how.utf8_response_files = std::is_same_v<Char, wchar_t>;
     // A parser may run again, so the engine consumes a copy of the arguments.
     return records_as<Char>(run_front_end(m_args, how, m_extra_parser));
 }
@@ -351,17 +451,21 @@ template class basic_command_line_parser<wchar_t>;
 namespace {
 
 // parse_arguments: what command_line_parser(argc, argv).options(desc).style(style)
-// .extra_parser(extra_parser).run() gives, with the arguments handed to the engine rather
-// than copied, as nothing runs them again.
+// .extra_parser(extra_parser), with .positional(*positional) when it is not null, .run()
+// gives, with the arguments handed to the engine rather than copied, as nothing runs them
+// again.
 template <class Char>
 basic_parsed_options<Char> parse_arguments(int argc, const Char* const argv[],
-                                           const options_description& desc, int style,
+                                           const options_description& desc,
+                                           const positional_options_description* positional,
+                                           int style,
                                            cmdline_engine::additional_parser extra_parser) {
     front_end how;
     how.desc = &desc;
+    how.positional = positional;
     how.style = style;
     return records_as<Char>(
-        run_front_end(internal_args(argv_list(argc, argv)), how, std::move(extra_parser)));
+        run_front_end(internal_args(detail::argv_list(argc, argv)), how, std::move(extra_parser)));
 }
 
 }  // namespace
@@ -369,13 +473,13 @@ basic_parsed_options<Char> parse_arguments(int argc, const Char* const argv[],
 parsed_options parse_command_line(int argc, const char* const argv[],
                                   const options_description& desc, int style,
                                   cmdline_engine::additional_parser extra_parser) {
-    return parse_arguments(argc, argv, desc, style, std::move(extra_parser));
+    return parse_arguments(argc, argv, desc, nullptr, style, std::move(extra_parser));
 }
 
 wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
                                    const options_description& desc, int style,
                                    cmdline_engine::additional_parser extra_parser) {
-    return parse_arguments(argc, argv, desc, style, std::move(extra_parser));
+    return parse_arguments(argc, argv, desc, nullptr, style, std::move(extra_parser));
 }
 
 parsed_options parse_command_line(int argc, char** argv, const options_description& desc, int style,
@@ -388,6 +492,30 @@ wparsed_options parse_command_line(int argc, wchar_t** argv, const options_descr
                                    int style, cmdline_engine::additional_parser extra_parser) {
     return parse_command_line(argc, const_cast<const wchar_t* const*>(argv), desc, style,
                               std::move(extra_parser));
+}
+
+parsed_options parse_command_line(int argc, const char* const argv[],
+                                  const options_description& desc,
+                                  const positional_options_description& positional, int style) {
+    return parse_arguments(argc, argv, desc, &positional, style, {});
+}
+
+wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
+                                   const options_description& desc,
+                                   const positional_options_description& positional, int style) {
+    return parse_arguments(argc, argv, desc, &positional, style, {});
+}
+
+parsed_options parse_command_line(int argc, char** argv, const options_description& desc,
+                                  const positional_options_description& positional, int style) {
+    return parse_arguments(argc, const_cast<const char* const*>(argv), desc, &positional, style,
+                           {});
+}
+
+wparsed_options parse_command_line(int argc, wchar_t** argv, const options_description& desc,
+                                   const positional_options_description& positional, int style) {
+    return parse_arguments(argc, const_cast<const wchar_t* const*>(argv), desc, &positional, style,
+                           {});
 }
 
 template <class Char>

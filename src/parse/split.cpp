@@ -1,7 +1,10 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/parsers.hpp>
 
+#include "parse/split.hpp"
+
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,18 @@ class unix_splitter {
 public:
     using string = std::basic_string<Char>;
 
-    unix_splitter(const string& separators, const string& quotes, const string& escapes)
-        : m_separators(separators), m_quotes(quotes), m_escapes(escapes) {}
+    unix_splitter(const string& separators, const string& quotes, const string& escapes,
+                  std::size_t most = std::numeric_limits<std::size_t>::max())
+        : m_separators(separators), m_quotes(quotes), m_escapes(escapes), m_most(most) {}
 
     std::vector<string> split(const string& line) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
+        for (std::size_t i = 0; i < line.size() && !over(); ++i) {
             const Char c = line[i];
             if (m_quote != Char()) {
                 i = in_quotes(line, i);
+            } else if (is_in(m_escapes, c) && i + 1 < line.size() && line[i + 1] == Char('\n')) {
+                // A line continued on the next one, as in a shell.
+                ++i;
             } else if (is_in(m_escapes, c)) {
                 // A trailing escape character has nothing to keep and stays itself.
                 m_current += i + 1 < line.size() ? line[++i] : c;
@@ -37,12 +44,15 @@ public:
                 m_in_argument = true;
             }
         }
-        if (m_quote != Char()) {
+        if (m_quote != Char() && !over()) {
             throw error("unterminated quote");
         }
         end_argument();
         return std::move(m_arguments);
     }
+
+    // over: whether the line has given more arguments than it may.
+    bool over() const { return m_arguments.size() > m_most; }
 
 private:
     static bool is_in(const string& set, Char c) { return set.find(c) != string::npos; }
@@ -50,10 +60,12 @@ private:
     // in_quotes: takes the character at `i` inside quotes; returns the position it ends at.
     std::size_t in_quotes(const string& line, std::size_t i) {
         const Char c = line[i];
+        const bool escaping = m_quote != Char('\'') && is_in(m_escapes, c) && i + 1 < line.size();
         if (c == m_quote) {
             m_quote = Char();
-        } else if (m_quote != Char('\'') && is_in(m_escapes, c) && i + 1 < line.size() &&
-                   (line[i + 1] == m_quote || is_in(m_escapes, line[i + 1]))) {
+        } else if (escaping && line[i + 1] == Char('\n')) {
+            ++i;
+        } else if (escaping && (line[i + 1] == m_quote || is_in(m_escapes, line[i + 1]))) {
             m_current += line[++i];
         } else {
             m_current += c;
@@ -72,6 +84,7 @@ private:
     const string& m_separators;
     const string& m_quotes;
     const string& m_escapes;
+    const std::size_t m_most;
     std::vector<string> m_arguments;
     string m_current;
     // Whether an argument has begun, so that an empty quoted string is one.
@@ -130,6 +143,19 @@ std::vector<std::basic_string<Char>> split_windows(const std::basic_string<Char>
 }
 
 }  // namespace
+
+namespace detail {
+
+std::vector<std::string> split_unix_at_most(const std::string& line, const std::string& separators,
+                                            const std::string& quotes, const std::string& escapes,
+                                            std::size_t most, bool& over) {
+    unix_splitter<char> splitter(separators, quotes, escapes, most);
+    std::vector<std::string> arguments = splitter.split(line);
+    over = arguments.size() > most;
+    return arguments;
+}
+
+}  // namespace detail
 
 std::vector<std::string> split_unix(const std::string& line, const std::string& separators,
                                     const std::string& quotes, const std::string& escapes) {

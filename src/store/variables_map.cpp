@@ -1,9 +1,15 @@
+#include <quill/argot/detail/value_semantic.hpp>
 #include <quill/argot/options_description.hpp>
+#include <quill/argot/positional_options.hpp>
+#include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
+#include "model/model_access.hpp"
 #include "text/speedups.hpp"
 
+#include <algorithm>
 #include <any>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -83,7 +89,8 @@ variables_map::variables_map(const abstract_variables_map* next) : abstract_vari
 variables_map::variables_map(const variables_map& other)
     : abstract_variables_map(other),
       std::map<std::string, variable_value>(other),
-      m_required(other.m_required) {
+      m_required(other.m_required),
+      m_required_arguments(other.m_required_arguments) {
     auto copy = begin();
     for (const auto& entry : static_cast<const std::map<std::string, variable_value>&>(other)) {
         copy->second.m_final = entry.second.m_final;
@@ -97,6 +104,7 @@ variables_map& variables_map::operator=(const variables_map& other) {
         abstract_variables_map::operator=(copy);
         std::map<std::string, variable_value>::swap(copy);
         m_required.swap(copy.m_required);
+        m_required_arguments.swap(copy.m_required_arguments);
     }
     return *this;
 }
@@ -322,6 +330,9 @@ void variables_map::store_all(const parsed_options& options, bool utf8,
     }
     fill_defaults(*options.description);
     note_required(*options.description);
+    if (options.positional != nullptr) {
+        note_required_arguments(*options.description, *options.positional);
+    }
 }
 
 void store(const parsed_options& options, variables_map& m, bool utf8) {
@@ -361,10 +372,54 @@ void variables_map::note_required(const options_description& desc) {
     }
 }
 
+namespace {
+
+// argument_name: the name of the positional argument that `option`, whose key is `key`,
+// stands for, as a message shows it: its value_name, or its key in capitals.
+std::string argument_name(const option_description& option, const std::string& key) {
+    const value_facts facts = detail::option_access::semantic(option).facts();
+    const bool named =
+        !facts.placeholder.empty() && facts.placeholder != arg &&
+        (facts.choices.empty() || facts.placeholder != detail::choices_text(facts.choices));
+    if (named) {
+        return facts.placeholder;
+    }
+    std::string upper = key;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+}  // namespace
+
+void variables_map::note_required_arguments(const options_description& desc,
+                                            const positional_options_description& positional) {
+    std::vector<std::string> names = detail::positional_access::counted(positional);
+    names.push_back(detail::positional_access::trailing(positional));
+    const std::string no_option_text;
+    for (const std::size_t position : desc.m_required) {
+        const option_description& option = *desc.m_options[position];
+        const std::string& key = option.key(no_option_text);
+        if (!key.empty() && std::find(names.begin(), names.end(), key) != names.end()) {
+            m_required_arguments.emplace(key, argument_name(option, key));
+        }
+    }
+}
+
 void variables_map::check_required() const {
     for (const std::string& key : m_required) {
         if (!given(*this, key)) {
-            throw required_option("the option '" + shown_name(key) + "' is required but missing");
+            required_option missing("the option '" + shown_name(key) + "' is required but missing");
+            const auto argument = m_required_arguments.find(key);
+            if (argument != m_required_arguments.end()) {
+                // The user never typed the option: a word is missing from the command line.
+                option_origin origin;
+                origin.kind = option_origin::command_line;
+                origin.token = argument->second;
+                missing.set_origin(origin);
+            }
+            throw missing;
         }
     }
 }

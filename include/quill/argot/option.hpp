@@ -15,6 +15,7 @@
 namespace quill::argot {
 
 class options_description;
+class positional_options_description;
 
 // option_origin: where a record, a stored value or an error came from. kind says which source;
 // position is the 1-based line of a configuration file, or the index in argv of the argument
@@ -24,7 +25,9 @@ class options_description;
 // records and values of a file leave it empty, since their string_key and key already hold the
 // name as written there, section prefix and all, while an error of a file carries that name in
 // its token; source is the configuration file's name, shared by every record of one parse, or
-// null.
+// null; after_terminator says that the argument came after the terminator "--" of the command
+// line, so that a program handing the arguments on can hand on their meaning too ("-x" after
+// "--" is no option), though the "--" itself is the token of no record.
 struct option_origin {
     enum kind_t { none, command_line, config_file, environment, default_value };
 
@@ -32,6 +35,7 @@ struct option_origin {
     std::size_t position = 0;
     std::string token;
     std::shared_ptr<const std::string> source;
+    bool after_terminator = false;
 
     // source_name: the configuration file's name, or "".
     const std::string& source_name() const {
@@ -66,7 +70,10 @@ using option = basic_option<char>;
 using woption = basic_option<wchar_t>;
 
 // basic_parsed_options<Char>: the records of one parser run, with the description they were
-// parsed against (not owned: it must outlive the bundle).
+// parsed against and, from the command-line parsers, the positional description that named
+// their positional arguments, or null (neither owned: they must outlive the bundle). store()
+// reads the positional description to name a required option that stands for a positional
+// argument as that argument when it is missing.
 template <class Char>
 class basic_parsed_options;
 
@@ -85,6 +92,7 @@ public:
 
     std::vector<basic_option<char>> options;
     const options_description* description;
+    const positional_options_description* positional = nullptr;
 };
 
 // basic_parsed_options<wchar_t>: the records with their values decoded from UTF-8 to wide

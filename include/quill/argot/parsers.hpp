@@ -10,6 +10,7 @@
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -23,6 +24,17 @@ class positional_options_description;
 // cmdline_engine: the command-line engine itself, for clients that drive it step by step
 // (construct, configure, run()); the parsers below are built on it.
 using cmdline_engine = detail::cmdline;
+
+// response_file_limits: how much one expansion of response files may read, across all the files
+// it reads (a file named twice counts twice): at most max_arguments arguments and max_bytes
+// bytes. Beyond either, the expansion raises error("more than N arguments from response files,
+// at response file 'FILE'") or error("more than N bytes read from response files, at response
+// file 'FILE'"), FILE being the file that went beyond, so that files naming each other over
+// and over, or @/dev/zero, end with an error instead of exhausting memory.
+struct response_file_limits {
+    std::size_t max_arguments = 1000000;
+    std::size_t max_bytes = std::size_t(256) * 1024 * 1024;
+};
 
 // basic_command_line_parser<Char>: reads a program's arguments in one chained expression:
 //     auto parsed = command_line_parser(argc, argv).options(desc).positional(p).run();
@@ -61,12 +73,17 @@ public:
     // positional, whatever they look like, as `tool [options] COMMAND [arguments]` needs.
     basic_command_line_parser& stop_at_first_positional();
     // response_files: an argument `prefix`FILE is replaced by the arguments read from FILE
-    // (see expand_response_files).
+    // (see expand_response_files), within the default response_file_limits or `limits`. The
+    // wide parser reads the files as UTF-8: one that is not raises reading_error("can not read
+    // response file 'FILE': not UTF-8 at line N").
     basic_command_line_parser& response_files(char prefix = '@');
+    basic_command_line_parser& response_files(char prefix, const response_file_limits& limits);
 
     // run: the records of every argument, in argument order. Raises std::logic_error when no
     // options(...) were given; otherwise what the engine, the response files and the hooks
-    // raise.
+    // raise. Without positional(...), allow_unregistered() or stop_at_first_positional(), which
+    // say what becomes of them, a positional argument raises too_many_positional_options_error
+    // ("too many positional options") from where it stands, since store() would drop it.
     basic_parsed_options<Char> run();
 
 private:
@@ -79,6 +96,7 @@ private:
     bool m_allow_unregistered = false;
     bool m_stop_at_first_positional = false;
     char m_response_file_prefix = '\0';
+    response_file_limits m_response_file_limits;
 };
 
 extern template class QUILL_ARGOT_API basic_command_line_parser<char>;
@@ -89,7 +107,8 @@ using wcommand_line_parser = basic_command_line_parser<wchar_t>;
 
 // parse_command_line: the records of argv[1] to argv[argc - 1] against `desc`, in the given
 // style, with an optional additional parser; as command_line_parser(argc, argv).options(desc)
-// .style(style).extra_parser(extra_parser).run().
+// .style(style).extra_parser(extra_parser).run(), so a positional argument raises
+// too_many_positional_options_error.
 QUILL_ARGOT_API parsed_options
 parse_command_line(int argc, const char* const argv[], const options_description& desc,
                    int style = 0, cmdline_engine::additional_parser extra_parser = {});
@@ -104,6 +123,25 @@ parse_command_line(int argc, char** argv, const options_description& desc, int s
 QUILL_ARGOT_API wparsed_options
 parse_command_line(int argc, wchar_t** argv, const options_description& desc, int style = 0,
                    cmdline_engine::additional_parser extra_parser = {});
+
+// parse_command_line: as above, with the positional arguments named by `positional`; as
+// command_line_parser(argc, argv).options(desc).positional(positional).style(style).run().
+QUILL_ARGOT_API parsed_options parse_command_line(int argc, const char* const argv[],
+                                                  const options_description& desc,
+                                                  const positional_options_description& positional,
+                                                  int style = command_line_style::default_style);
+QUILL_ARGOT_API wparsed_options parse_command_line(int argc, const wchar_t* const argv[],
+                                                   const options_description& desc,
+                                                   const positional_options_description& positional,
+                                                   int style = command_line_style::default_style);
+QUILL_ARGOT_API parsed_options parse_command_line(int argc, char** argv,
+                                                  const options_description& desc,
+                                                  const positional_options_description& positional,
+                                                  int style = command_line_style::default_style);
+QUILL_ARGOT_API wparsed_options parse_command_line(int argc, wchar_t** argv,
+                                                   const options_description& desc,
+                                                   const positional_options_description& positional,
+                                                   int style = command_line_style::default_style);
 
 // utf8_arguments: the arguments of the running process after its name, as UTF-8, for
 // command_line_parser(args) and store(parsed, vm, true), so that a program with a plain main
@@ -121,27 +159,38 @@ enum collect_unrecognized_mode { include_positional, exclude_positional };
 
 // collect_unrecognized: the original tokens of every unregistered record of `records` (and,
 // with include_positional, of every positional record), in order, so that a wrapper can hand
-// them to another program unchanged.
+// them to another program unchanged. A terminator "--" is no record's token: a wrapper that
+// hands on positional arguments puts one back before the first record whose origin says
+// after_terminator.
 template <class Char>
 QUILL_ARGOT_API std::vector<std::basic_string<Char>> collect_unrecognized(
     const std::vector<basic_option<Char>>& records, collect_unrecognized_mode mode);
 
 // expand_response_files: `args` with every argument `prefix`FILE replaced by the arguments
 // read from FILE, split by split_unix (line ends count as blanks; on Windows a backslash is
-// no escape character, so that paths keep theirs), recursively up to 10 files
-// deep. Arguments after "--" are never expanded, and a lone `prefix` stays an argument. A file
-// that cannot be read raises reading_error("can not read response file 'FILE'"); deeper
-// nesting, or a file that includes itself, raises error naming the chain of files.
+// no escape character, so that paths keep theirs), recursively up to 10 files deep, within
+// `limits` (response_file_limits). A UTF-8 byte-order mark at the start of a file is skipped.
+// Arguments after "--" are never expanded, and a lone `prefix` stays an argument. A file that
+// cannot be read raises reading_error("can not read response file 'FILE'"), one that holds a
+// NUL byte reading_error("can not read response file 'FILE': a NUL byte at line N"); deeper
+// nesting, or a file that includes itself, raises error naming the chain of files. FILE may be
+// a pipe, read to its end; a FIFO that no program writes waits for one, as every reader does.
 QUILL_ARGOT_API std::vector<std::string> expand_response_files(std::vector<std::string> args,
                                                                char prefix = '@');
+QUILL_ARGOT_API std::vector<std::string> expand_response_files(std::vector<std::string> args,
+                                                               char prefix,
+                                                               const response_file_limits& limits);
 
 // split_unix: the arguments in `line` by the quoting rules of a POSIX shell, for the characters
 // given: `separators` split arguments outside quotes; of `quotes`, a single quote keeps
 // everything up to the next one literally and any other quote character everything but an
 // escape of the escape character or of itself; outside quotes an escape character keeps the
-// next character; an empty quoted string gives an empty argument. No variables or patterns are
-// expanded. An unterminated quote raises error("unterminated quote"), as a shell refuses it; a
-// trailing escape character stays as it is.
+// next character; an escape character before a line break (\n) removes both, outside quotes
+// and within quotes other than single ones, so that a line may go on on the next; an empty
+// quoted string gives an empty argument. It is no shell: "#" starts no comment, and no
+// variables, commands, "~" or patterns are expanded. An unterminated quote raises
+// error("unterminated quote"), as a shell refuses it; a trailing escape character stays as it
+// is.
 QUILL_ARGOT_API std::vector<std::string> split_unix(const std::string& line,
                                                     const std::string& separators = " \t\n",
                                                     const std::string& quotes = "'\"",

@@ -16,6 +16,7 @@
 namespace quill::argot {
 
 class options_description;
+class positional_options_description;
 class value_semantic;
 class variables_map;
 
@@ -39,7 +40,10 @@ QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 // client's variable and calls the notifier. The first error raised ends it. Before any of
 // that, every option declared required() in a description stored into `m` must have a value
 // that a source gave (a default does not count); otherwise required_option is raised and
-// nothing is written. A program that answers --help checks for it before calling notify.
+// nothing is written. A program that answers --help checks for it before calling notify. When
+// the records came with a positional description that names the option, the error's origin
+// says command_line with the argument's name as its token (the option's value_name, or its key
+// in capitals), and describe() says "the argument URL is required but missing".
 void notify(variables_map& m);
 
 // check_conflict: raises option_conflict("the options '--a' and '--b' cannot be used
@@ -152,10 +156,15 @@ private:
                                                std::vector<option>* movable);
     void fill_defaults(const options_description& desc);
     void note_required(const options_description& desc);
+    void note_required_arguments(const options_description& desc,
+                                 const positional_options_description& positional);
     void check_required() const;
 
     // The keys of the required options of the descriptions stored so far: sorted, each once.
     std::vector<std::string> m_required;
+    // Of those, the ones that stand for a positional argument, with the argument's name as the
+    // user reads it in a message (URL).
+    std::map<std::string, std::string> m_required_arguments;
 
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
     friend void store(parsed_options&& options, variables_map& m, bool utf8);
