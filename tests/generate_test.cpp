@@ -975,6 +975,8 @@ TEST(Completion, WithoutPositionsNoFileNamesForBareWords) {
     std::ostringstream bash;
     po::write_completion(bash, po::shell::bash, "tool", desc);
     EXPECT_NE(bash.str().find("positional=0\n"), std::string::npos);
+    // No option takes a value: the table of what each takes has no line, not an empty one.
+    EXPECT_NE(bash.str().find("    case $1 in\n    esac\n"), std::string::npos);
     std::ostringstream zsh;
     po::write_completion(zsh, po::shell::zsh, "tool", desc);
     EXPECT_EQ(zsh.str().find("'*:"), std::string::npos);

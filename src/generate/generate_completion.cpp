@@ -230,10 +230,13 @@ std::string bash_names(const std::vector<completed_option>& options) {
 
 void write_bash(std::ostream& os, const std::string& program,
                 const std::vector<completed_option>& options, bool positional) {
+    const std::string function = "_argot_" + identifier(program);
+    const std::string cases = bash_option_cases(options);
+    const std::string names = bash_names(options);
     os << filled(detail::bash_completion_template(), {{"PROGRAM", program},
-                                                      {"FUNCTION", "_argot_" + identifier(program)},
-                                                      {"OPTION_CASES", bash_option_cases(options)},
-                                                      {"NAMES", bash_names(options)},
+                                                      {"FUNCTION", function},
+                                                      {"OPTION_CASES", cases},
+                                                      {"NAMES", names},
                                                       {"POSITIONAL", positional ? "1" : "0"}});
 }
 
@@ -351,10 +354,8 @@ void write_fish(std::ostream& os, const std::string& program,
                 const std::vector<completed_option>& options, bool positional) {
     std::string no_files;
     if (!positional) {
-        no_files =
-            "# No positional arguments: no file names but for the values that are files.\n"
-            "complete -c " +
-            program + " -f\n";
+        no_files = "# No positional arguments: no file names but for the values that are files.\n";
+        no_files += "complete -c " + program + " -f\n";
     }
     std::string lines;
     for (const completed_option& option : options) {
