@@ -1,7 +1,8 @@
 // The generated texts read by the programs they are written for, each run for real: groff and
 // mandoc format the manual page, bash, zsh and fish complete command lines with the completion
-// scripts. A test whose program is not installed is skipped with a message (.ci/run installs
-// them all).
+// scripts, bash inserts its completions in a pseudo-terminal, shellcheck, zsh and fish check the
+// scripts and their templates. A test whose program is not installed is skipped with a message,
+// and fails where CI=true: .ci/run installs them all.
 #include <quill/argot/generate.hpp>
 
 #include "relay_declarations.hpp"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +24,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +116,23 @@ private:
 bool installed(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// Skips the test where `available` is false, saying `why`, but fails it in CI, which installs
+// everything the tests run.
+#define ARGOT_NEED(available, why)                          \
+    do {                                                    \
+        if (!(available)) {                                 \
+            if (in_ci()) {                                  \
+                FAIL() << why << ", though CI installs it"; \
+            }                                               \
+            GTEST_SKIP() << why;                            \
+        }                                                   \
+    } while (false)
 
 // ---- the manual page -------------------------------------------------------------------------
 
@@ -258,9 +283,7 @@ void expect_shown(const std::string& rendered, const man_case& c) {
 }
 
 TEST(ManPage, GroffFormatsItWithoutWarnings) {
-    if (!installed("groff")) {
-        GTEST_SKIP() << "groff is not installed (apt-get install groff)";
-    }
+    ARGOT_NEED(installed("groff"), "groff is not installed (apt-get install groff)");
     for (const man_case& c : man_cases()) {
         SCOPED_TRACE(c.what);
         const scratch_directory scratch;
@@ -278,9 +301,7 @@ TEST(ManPage, GroffFormatsItWithoutWarnings) {
 }
 
 TEST(ManPage, MandocReportsNothingAboveStyle) {
-    if (!installed("mandoc")) {
-        GTEST_SKIP() << "mandoc is not installed (apt-get install mandoc)";
-    }
+    ARGOT_NEED(installed("mandoc"), "mandoc is not installed (apt-get install mandoc)");
     for (const man_case& c : man_cases()) {
         SCOPED_TRACE(c.what);
         const scratch_directory scratch;
@@ -431,10 +452,8 @@ class Completion : public ::testing::TestWithParam<completion_setup> {};
 
 TEST_P(Completion, OffersWhatTheTableSays) {
     const completion_setup& setup = GetParam();
-    if (!installed(setup.program)) {
-        GTEST_SKIP() << setup.program << " is not installed (apt-get install " << setup.program
-                     << ")";
-    }
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
     const scratch_directory scratch;
     const auto script_of = [&](const std::string& program, const po::options_description& desc,
                                const po::positional_options_description* positional) {
@@ -465,10 +484,8 @@ TEST_P(Completion, OffersWhatTheTableSays) {
     for (const completion_case& c : completion_cases()) {
         SCOPED_TRACE(c.line);
         const command_result completed = complete(c.line);
-        if (completed.status == 77) {
-            GTEST_SKIP() << setup.name << ": " << completed.errors
-                         << " (the harness lacks what it needs)";
-        }
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
         ASSERT_EQ(completed.status, 0) << completed.errors;
         std::vector<std::string> expected = c.offered;
         std::sort(expected.begin(), expected.end());
@@ -504,5 +521,368 @@ INSTANTIATE_TEST_SUITE_P(
                                        "fish_complete.fish", "autoload", "completions", "",
                                        ".fish"}),
     setup_name);
+
+// ---- the scripts and their templates, checked ----------------------------------------------
+
+// Choices that a shell reads as syntax unless they are quoted: an expansion, blanks, quotes, a
+// backslash, a pattern, a tilde, a tab, a history expansion; one is the beginning of another.
+const std::vector<std::string> hostile_choices = {
+    "$(touch x)", "two words", "two words more", "it's", "back\\slash",
+    "*",          "~home",     "tab\there",      "a!b",  "dq\"x"};
+
+po::options_description hostile_declarations() {
+    po::options_description desc;
+    desc.add_options()("pick", po::value<std::string>()->choices(hostile_choices), "a choice")(
+        "file,f", po::value<std::string>()->value_name("FILE"), "a file");
+    return desc;
+}
+
+// The program that checks the scripts of a shell, how it is run on a file, and the shell's
+// template in src/generate/completion.
+struct script_checker {
+    po::shell shell;
+    const char* program;
+    const char* command;
+    const char* template_name;
+};
+
+// What shellcheck says of the bash script that is no fault: "kind= next=0" empties kind, as
+// meant (SC1007); "words[-1]+==" appends "=" (SC1097); "kind=file" is the word, not the command
+// (SC2209); a choice such as '$(z)' is single-quoted so that it does not expand (SC2016).
+const script_checker script_checkers[] = {
+    {po::shell::bash, "shellcheck",
+     "shellcheck --shell=bash --exclude=SC1007,SC1097,SC2016,SC2209 ", "argot.bash.in"},
+    {po::shell::zsh, "zsh", "zsh -f -n ", "argot.zsh.in"},
+    {po::shell::fish, "fish", "fish --no-config --no-execute ", "argot.fish.in"},
+};
+
+TEST(CompletionScripts, PassTheirCheckers) {
+    const scratch_directory scratch;
+    const argot_test::relay_declarations relay;
+    const struct {
+        const char* program;
+        po::options_description desc;
+        const po::positional_options_description* positional;
+    } declared[] = {{"relay", relay.all, &relay.positional},
+                    {"odd", odd_declarations(), nullptr},
+                    {"hostile", hostile_declarations(), nullptr},
+                    {"empty", po::options_description(), &relay.positional}};
+    for (const script_checker& checker : script_checkers) {
+        ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
+        for (const auto& d : declared) {
+            SCOPED_TRACE(std::string(checker.program) + " on " + d.program);
+            std::ostringstream script;
+            po::write_completion(script, checker.shell, d.program, d.desc, d.positional);
+            const fs::path file = scratch.write(d.program, script.str());
+            const command_result checked =
+                scratch.run(checker.command + sh_quoted(file.string()), scratch.path());
+            EXPECT_EQ(checked.status, 0);
+            EXPECT_EQ(checked.output + checked.errors, "");
+        }
+    }
+}
+
+// first_placeholder: the first "@NAME@" of a template's text; none where "@" is only the shell's
+// own, as in "${names[@]}".
+std::string first_placeholder(const std::string& text) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        const std::size_t end = text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_", at + 1);
+        if (end != std::string::npos && end > at + 1 && text[end] == '@') {
+            return text.substr(at, end + 1 - at);
+        }
+    }
+    return std::string();
+}
+
+// The templates as they lie in the source tree. zsh and fish read them as they are; the bash
+// template gets plain values for its placeholders, with which it is a script for shellcheck.
+TEST(CompletionScripts, TemplatesPassTheirCheckers) {
+    const scratch_directory scratch;
+    const fs::path templates = fs::path(data_dir) / ".." / ".." / "src" / "generate" / "completion";
+    const std::map<std::string, std::string> plain_values = {
+        {"PROGRAM", "tool"},
+        {"FUNCTION", "_argot_tool"},
+        {"OPTION_CASES", "        '--out') kind=file next=1 ;;"},
+        {"NAMES", "'--out'"},
+        {"POSITIONAL", "1"}};
+    for (const script_checker& checker : script_checkers) {
+        ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
+        const char* name = checker.template_name;
+        SCOPED_TRACE(name);
+        std::ifstream file(templates / name, std::ios::binary);
+        ASSERT_TRUE(file) << (templates / name);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (checker.shell == po::shell::bash) {
+            for (const auto& [placeholder, value] : plain_values) {
+                const std::string marked = "@" + placeholder + "@";
+                for (std::size_t at; (at = text.find(marked)) != std::string::npos;) {
+                    text.replace(at, marked.size(), value);
+                }
+            }
+            EXPECT_EQ(first_placeholder(text), "") << "a placeholder without a plain value";
+        }
+        const fs::path checked_file = scratch.write(name, text);
+        const command_result checked =
+            scratch.run(checker.command + sh_quoted(checked_file.string()), scratch.path());
+        EXPECT_EQ(checked.status, 0);
+        EXPECT_EQ(checked.output + checked.errors, "");
+    }
+}
+
+// ---- bash inserting its completions in a terminal ------------------------------------------
+
+// program_path: where the shell finds `program`; empty where it finds none.
+std::string program_path(const std::string& program) {
+    std::string path;
+    FILE* pipe = ::popen(("command -v " + program + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return path;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        path.append(buffer, n);
+    }
+    ::pclose(pipe);
+    while (!path.empty() && path.back() == '\n') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// An interactive bash in a pseudo-terminal, which reads what the test types as a terminal's
+// keys: its line editor completes at a tab and runs the line at a carriage return. It reads
+// `rc_file` first, which sets the prompt that the test waits for.
+class terminal_bash {
+public:
+    static constexpr const char* prompt = "__ARGOT_READY__ ";
+
+    terminal_bash(const std::string& bash, const fs::path& rc_file,
+                  std::vector<std::string> environment) {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+            ::ptsname(m_master) == nullptr) {
+            return;
+        }
+        const std::string terminal = ::ptsname(m_master);
+        std::vector<std::string> words = {bash, "--noprofile", "--rcfile", rc_file.string(), "-i"};
+        std::vector<char*> arguments;
+        for (std::string& word : words) {
+            arguments.push_back(word.data());
+        }
+        arguments.push_back(nullptr);
+        std::vector<char*> variables;
+        for (std::string& variable : environment) {
+            variables.push_back(variable.data());
+        }
+        variables.push_back(nullptr);
+        m_child = ::fork();
+        if (m_child == 0) {
+            // The child of a fork: nothing but what is safe between fork and exec.
+            ::setsid();
+            const int tty = ::open(terminal.c_str(), O_RDWR);
+            if (tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0) {
+                ::_exit(126);
+            }
+            winsize size{};
+            size.ws_row = 50;
+            size.ws_col = 250;
+            ::ioctl(tty, TIOCSWINSZ, &size);
+            ::dup2(tty, 0);
+            ::dup2(tty, 1);
+            ::dup2(tty, 2);
+            ::close(tty);
+            ::close(m_master);
+            ::execve(arguments[0], arguments.data(), variables.data());
+            ::_exit(127);
+        }
+    }
+    ~terminal_bash() {
+        if (m_master >= 0) {
+            ::close(m_master);
+        }
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    terminal_bash(const terminal_bash&) = delete;
+    terminal_bash& operator=(const terminal_bash&) = delete;
+
+    bool started() const { return m_child > 0; }
+    // last_output: what bash wrote since the prompt before the last one, for a failure's
+    // message.
+    std::string last_output() const { return m_output.substr(m_last); }
+
+    // wait_for_prompt: reads what bash writes until its prompt comes once more; false when ten
+    // seconds pass first, or bash ends.
+    bool wait_for_prompt() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const std::size_t found = m_output.find(prompt, m_seen);
+            if (found != std::string::npos) {
+                m_last = m_seen;
+                m_seen = found + std::string(prompt).size();
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{m_master, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            char buffer[4096];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0) {
+                return false;
+            }
+            m_output.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    // type: types `keys` and waits for the prompt to come back.
+    bool type(const std::string& keys) {
+        for (std::size_t done = 0; done < keys.size();) {
+            const ssize_t n = ::write(m_master, keys.data() + done, keys.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return wait_for_prompt();
+    }
+
+private:
+    int m_master = -1;
+    pid_t m_child = -1;
+    std::string m_output;
+    std::size_t m_seen = 0;
+    std::size_t m_last = 0;
+};
+
+// What the user types after "hostile ", before a tab and the carriage return that runs the
+// line, and the arguments that the program then receives.
+struct insertion_case {
+    const char* typed;
+    std::vector<std::string> received;
+};
+
+const std::vector<insertion_case> insertion_cases = {
+    // Typed as it is: the reply quotes what bash would read as syntax.
+    {"--pick \\$", {"--pick", "$(touch x)"}},
+    {"--pick i", {"--pick", "it's"}},
+    {"--pick b", {"--pick", "back\\slash"}},
+    {"--pick \\*", {"--pick", "*"}},
+    {"--pick ~", {"--pick", "~home"}},
+    {"--pick ta", {"--pick", "tab\there"}},
+    {"--pick a", {"--pick", "a!b"}},
+    {"--pick d", {"--pick", "dq\"x"}},
+    // "two words" begins "two words more": the tab inserts what both begin with, quoted.
+    {"--pick tw", {"--pick", "two words"}},
+    {"--pick two\\ words\\ ", {"--pick", "two words more"}},
+    {"--pick=tw", {"--pick=two words"}},
+    {"--pick=i", {"--pick=it's"}},
+    // A quote that the user opened: the reply goes on in it, and readline closes it.
+    {"--pick '$", {"--pick", "$(touch x)"}},
+    {"--pick 'two words m", {"--pick", "two words more"}},
+    {"--pick 'i", {"--pick", "it's"}},
+    {"--pick 'ta", {"--pick", "tab\there"}},
+    {"--pick '*", {"--pick", "*"}},
+    {"--pick \"i", {"--pick", "it's"}},
+    {"--pick \"b", {"--pick", "back\\slash"}},
+    {"--pick \"a", {"--pick", "a!b"}},
+    {"--pick \"d", {"--pick", "dq\"x"}},
+    {"--pick=\"two words m", {"--pick=two words more"}},
+    {"--pick=dq\\\"", {"--pick=dq\"x"}},
+    // Quotes that the user closed: the reply replaces the whole word.
+    {"--pick 't'w", {"--pick", "two words"}},
+    {"--pick i\"t'\"", {"--pick", "it's"}},
+    {"--pick ba\\c", {"--pick", "back\\slash"}},
+    // What an expansion stands for is not known before it runs: nothing is offered, and the
+    // word stays as typed ("$tw" is "two").
+    {"--pick $tw", {"--pick", "two"}},
+    // The names, and the file names, which readline quotes as it always did.
+    {"--pi", {"--pick"}},
+    {"--file 'two w", {"--file", "two words"}},
+    {"--file two", {"--file", "two words"}},
+    {"--file it", {"--file", "it's"}},
+    {"--file=two", {"--file=two words"}},
+    {"-f \"it", {"-f", "it's"}},
+};
+
+// How the interactive bash gets the script: the lines of its rc file after the prompt.
+struct insertion_setup {
+    const char* name;
+    const char* lines;
+};
+
+void PrintTo(const insertion_setup& setup, std::ostream* os) {
+    *os << setup.name;
+}
+
+class BashInsertion : public ::testing::TestWithParam<insertion_setup> {};
+
+TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
+    const std::string bash = program_path("bash");
+    ARGOT_NEED(!bash.empty(), "bash is not installed (apt-get install bash)");
+    ARGOT_NEED(fs::exists("/usr/share/bash-completion/bash_completion"),
+               "bash-completion is not installed (apt-get install bash-completion)");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, po::shell::bash, "hostile", hostile_declarations());
+    scratch.write("user/completions/hostile", script.str());
+    const fs::path received = scratch.path() / "received";
+    const fs::path program = scratch.write(
+        "bin/hostile", "#!/bin/sh\nprintf '%s\\0' \"$@\" >" + sh_quoted(received.string()) + "\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path work = scratch.path() / "work";
+    for (const char* file : {"two words", "it's", "another.log"}) {
+        scratch.write(std::string("work/") + file, "");
+    }
+    const fs::path rc = scratch.write(
+        "rc.bash",
+        std::string("PS1='") + terminal_bash::prompt +
+            "'\nSCRIPT=" + sh_quoted((scratch.path() / "user/completions/hostile").string()) +
+            "\ntw=two\nBASH_COMPLETION_USER_DIR=" + sh_quoted((scratch.path() / "user").string()) +
+            "\n" + GetParam().lines + "\ncd " + sh_quoted(work.string()) + "\n");
+    const char* path = std::getenv("PATH");
+    terminal_bash shell(bash, rc,
+                        {"HOME=" + (scratch.path() / "home").string(),
+                         "PATH=" + (scratch.path() / "bin").string() + ":" +
+                             (path != nullptr ? path : "/usr/bin:/bin"),
+                         "TERM=dumb", "INPUTRC=/dev/null", "HISTFILE=/dev/null"});
+    ASSERT_TRUE(shell.started()) << "no pseudo-terminal for bash";
+    ASSERT_TRUE(shell.wait_for_prompt()) << shell.last_output();
+    for (const insertion_case& c : insertion_cases) {
+        SCOPED_TRACE(c.typed);
+        fs::remove(received);
+        ASSERT_TRUE(shell.type(std::string("hostile ") + c.typed + "\t\r")) << shell.last_output();
+        std::ifstream file(received, std::ios::binary);
+        std::vector<std::string> arguments;
+        for (std::string argument; std::getline(file, argument, '\0');) {
+            arguments.push_back(argument);
+        }
+        EXPECT_EQ(arguments, c.received) << shell.last_output();
+    }
+    EXPECT_FALSE(fs::exists(work / "x")) << "a choice ran as a command";
+}
+
+std::string insertion_setup_name(const ::testing::TestParamInfo<insertion_setup>& info) {
+    return info.param.name;
+}
+
+// The script sourced, found by bash-completion's loader, and sourced where "=" does not end a
+// word for readline.
+INSTANTIATE_TEST_SUITE_P(
+    Setups, BashInsertion,
+    ::testing::Values(insertion_setup{"sourced", "source \"$SCRIPT\""},
+                      insertion_setup{"completion_loader",
+                                      "export BASH_COMPLETION_USER_DIR\n"
+                                      "source /usr/share/bash-completion/bash_completion"},
+                      insertion_setup{"equals_in_words",
+                                      "source \"$SCRIPT\"\nCOMP_WORDBREAKS=${COMP_WORDBREAKS//=}"}),
+    insertion_setup_name);
 
 }  // namespace

@@ -753,6 +753,83 @@ _argot_tool_option()
     esac
 }
 
+# _argot_tool_unquote WORD: sets unquoted to the text that the typed WORD stands for, open to
+# the quote that it leaves open ("'", '"' or none) and kept to the length of the text before
+# that quote. Fails for a word that expands ("$", "`"): its text is known only once it runs.
+_argot_tool_unquote()
+{
+    local c
+    local -i i escaped=0
+    unquoted='' open='' kept=0
+    for ((i = 0; i < ${#1}; i++)); do
+        c=${1:i:1}
+        if ((escaped)); then
+            escaped=0
+            # In double quotes, a backslash escapes only what is special there.
+            [[ $open == '"' && $c != [\"\$\`\\] ]] && unquoted+=\\
+            unquoted+=$c
+        elif [[ $open == "'" ]]; then
+            if [[ $c == "'" ]]; then open=''; else unquoted+=$c; fi
+        else
+            case $c in
+                \\) escaped=1 ;;
+                [\$\`]) return 1 ;;
+                \") if [[ -n $open ]]; then open=''; else open=$c kept=${#unquoted}; fi ;;
+                \') if [[ -n $open ]]; then unquoted+=$c; else open=$c kept=${#unquoted}; fi ;;
+                *) unquoted+=$c ;;
+            esac
+        fi
+    done
+    return 0
+}
+
+# _argot_tool_quote TEXT: sets quoted to TEXT as bash reads it back inside the quote open, or
+# outside quotes when none is open (as printf %q writes it). Each character is quoted on its
+# own, so that what readline inserts as the common beginning of several replies is quoted too.
+_argot_tool_quote()
+{
+    local c
+    local -i i
+    quoted=''
+    for ((i = 0; i < ${#1}; i++)); do
+        c=${1:i:1}
+        case $open in
+            "'") [[ $c == "'" ]] && c="'\\''" ;;
+            '"')
+                case $c in
+                    [\"\$\`\\]) c=\\$c ;;
+                    # History expansion reads "!" even in double quotes.
+                    !) c='"\!"' ;;
+                esac ;;
+            *) printf -v c %q "$c" ;;
+        esac
+        quoted+=$c
+    done
+}
+
+# _argot_tool_offer PREFIX TEXT CANDIDATE...: adds each CANDIDATE that begins with what the
+# typed TEXT stands for, after PREFIX, quoted so that the command receives it as it is. A
+# quote that TEXT leaves open stays open: readline replaces the word from that quote on.
+_argot_tool_offer()
+{
+    local prefix=$1 unquoted open quoted item
+    local -i kept
+    _argot_tool_unquote "$2" || return 0
+    shift 2
+    for item; do
+        [[ $item == "$unquoted"* ]] || continue
+        if ((literal)); then
+            COMPREPLY+=("$prefix$item")
+        elif [[ -n $open ]]; then
+            _argot_tool_quote "${item:kept}"
+            COMPREPLY+=("$open$quoted")
+        else
+            _argot_tool_quote "$prefix$item"
+            COMPREPLY+=("$quoted")
+        fi
+    done
+}
+
 # _argot_tool_value PREFIX TEXT: adds the values of kind that begin with TEXT, each after PREFIX.
 _argot_tool_value()
 {
@@ -760,9 +837,7 @@ _argot_tool_value()
     local -a found
     case $kind in
         choice)
-            for item in "${choices[@]}"; do
-                [[ $item == "$2"* ]] && COMPREPLY+=("$1$item")
-            done ;;
+            _argot_tool_offer "$1" "$2" "${choices[@]}" ;;
         dir | file)
             compopt -o filenames 2>/dev/null
             if [[ $kind == dir ]]; then
@@ -780,8 +855,8 @@ _argot_tool()
 {
     local -a names=('--help' '-h' '--level' '-l' '--out' '--color')
     local -a words=()
-    local kind next choices word cur expecting= item
-    local -i i j split=-1 dashdash=0 positional=1
+    local kind next choices word cur expecting=
+    local -i i j split=-1 dashdash=0 literal=0 positional=1
     COMPREPLY=()
     # bash splits "--name=value" at the "="; here it is one word again.
     for ((i = 1; i <= COMP_CWORD; i++)); do
@@ -840,9 +915,9 @@ _argot_tool()
             return 0
         fi
         if [[ $cur == -* ]]; then
-            for item in "${names[@]}"; do
-                [[ $item == "$cur"* ]] && COMPREPLY+=("$item")
-            done
+            # Offered with the file names below, the names are quoted by readline as they are.
+            ((literal = positional))
+            _argot_tool_offer '' "$cur" "${names[@]}"
         fi
     fi
     if ((positional)); then
@@ -900,6 +975,8 @@ TEST(Completion, WithoutPositionsNoFileNamesForBareWords) {
     std::ostringstream bash;
     po::write_completion(bash, po::shell::bash, "tool", desc);
     EXPECT_NE(bash.str().find("positional=0\n"), std::string::npos);
+    // No option takes a value: the table of what each takes has no line, not an empty one.
+    EXPECT_NE(bash.str().find("    case $1 in\n    esac\n"), std::string::npos);
     std::ostringstream zsh;
     po::write_completion(zsh, po::shell::zsh, "tool", desc);
     EXPECT_EQ(zsh.str().find("'*:"), std::string::npos);

@@ -1,5 +1,6 @@
 # Completes a command line in bash as readline does when the user presses tab, and prints what
-# the program's completion function offers, one candidate per line.
+# the program's completion function offers, one candidate per line, as the program would
+# receive it once inserted.
 #
 #     bash --norc --noprofile bash_complete.bash MODE SCRIPT LINE
 #
@@ -8,6 +9,8 @@
 # the user's completion directory (BASH_COMPLETION_USER_DIR, the directory above SCRIPT's).
 # The line is split into COMP_WORDS as bash splits it: at blanks, and at the "=" of
 # COMP_WORDBREAKS, which becomes a word of its own.
+# A reply is a word as bash reads it: the harness reads it so, unless the function asked
+# readline to quote its replies as file names (compopt -o filenames), which readline then does.
 set -u
 mode=$1 script=$2 line=$3
 program=${line%% *}
@@ -67,5 +70,19 @@ registered=$(complete -p "$program" 2>/dev/null) || exit 3
 function=${BASH_REMATCH[1]}
 previous=
 ((COMP_CWORD > 0)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
+filenames=0
+compopt() {
+    [[ " $* " == *" -o filenames "* ]] && filenames=1
+    return 0
+}
 "$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "$previous"
-((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}"
+for reply in "${COMPREPLY[@]}"; do
+    if ((filenames)); then
+        printf '%s\n' "$reply"
+    else
+        # What the shell runs once the reply is on the command line; a reply that bash reads
+        # as several words, or that expands, shows as such.
+        eval "set -- $reply"
+        printf '%s\n' "$@"
+    fi
+done
