@@ -273,9 +273,11 @@ private:
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
 // with the close names as the user would write them. Characters a terminal would not show
-// (control characters, a byte-order mark, bytes that are not UTF-8) are escaped and very long
-// values shortened, so the line stays one readable line. For an exception that is not an
-// argot error, or one without an origin, it is what(), with such characters escaped.
+// or that would break or reorder the line (control characters, a byte-order mark, U+2028,
+// U+2029, the bidirectional controls U+202A..U+202E and U+2066..U+2069, bytes that are not
+// UTF-8) are escaped and very long values shortened, so the line stays one readable line. For
+// an exception that is not an argot error, or one without an origin, it is what(), escaped
+// and shortened alike: each quoted piece after 60 characters, the whole after 200.
 QUILL_ARGOT_API std::string describe(const std::exception& e);
 
 }  // namespace quill::argot
