@@ -121,7 +121,7 @@ result reference(const std::vector<std::string>& lines, const std::vector<bool>&
     std::string prefix;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!convertible[i]) {
-            r.error = "logic_error:character conversion failed";
+            r.error = "conversion_error:character conversion failed";
             return r;
         }
         // A byte-order mark that begins the first line is no part of it.
@@ -203,6 +203,8 @@ result observe(Parse&& parse) {
         require(std::string(e.what()) == text.substr(0, text.find('\0')),
                 "invalid_syntax::what() differs from its fields");
         r.error = "invalid_syntax:" + text;
+    } catch (const po::conversion_error& e) {
+        r.error = std::string("conversion_error:") + e.what();
     } catch (const po::error& e) {
         r.error = std::string("error:") + e.what();
     } catch (const std::logic_error& e) {

@@ -64,13 +64,16 @@ inline void require_one_line_description(const quill::argot::error& e) {
 enum class outcome { completed, argot_error, conversion_failed };
 
 // documented: runs `operation` and classifies how it ended. An argot::error (with a non-empty
-// text) and std::logic_error("character conversion failed") are documented; any other
+// text) and the conversion error ("character conversion failed") are documented; any other
 // exception breaks the property "no exception outside the documented types".
 template <class Operation>
 outcome documented(Operation&& operation) {
     try {
         operation();
         return outcome::completed;
+    } catch (const quill::argot::conversion_error& e) {
+        require_one_line_description(e);
+        return outcome::conversion_failed;
     } catch (const quill::argot::error& e) {
         require(e.what() != nullptr && *e.what() != '\0', "an argot::error with an empty text");
         require_one_line_description(e);

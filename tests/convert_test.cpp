@@ -64,15 +64,16 @@ private:
     }
 };
 
-// Expects `conversion` to fail with the conversion error, which is no argot::error.
+// Expects `conversion` to fail with the conversion error, which handlers of std::logic_error
+// catch too.
 void expect_conversion_failure(const std::function<void()>& conversion) {
     try {
         conversion();
         ADD_FAILURE() << "the conversion succeeded";
-    } catch (const quill::argot::error& e) {
-        ADD_FAILURE() << "raised an argot::error: " << e.what();
-    } catch (const std::logic_error& e) {
+    } catch (const quill::argot::conversion_error& e) {
         EXPECT_STREQ(e.what(), "character conversion failed");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised another exception: " << e.what();
     }
 }
 
@@ -503,10 +504,10 @@ template <class Conversion>
 auto outcome_of(Conversion conversion) -> conversion_outcome<decltype(conversion())> {
     try {
         return {false, conversion()};
-    } catch (const quill::argot::error& e) {
-        ADD_FAILURE() << "raised an argot::error: " << e.what();
-    } catch (const std::logic_error& e) {
+    } catch (const quill::argot::conversion_error& e) {
         EXPECT_STREQ(e.what(), "character conversion failed");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised another exception: " << e.what();
     }
     return {true, {}};
 }

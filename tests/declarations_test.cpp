@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -271,6 +273,64 @@ TEST(CheckDeclarations, ListsEveryProblem) {
                       "the options description has 1 problem:\n"
                       "  the options 'log.level' and 'log-level' both read the environment "
                       "variable APP_LOG_LEVEL");
+}
+
+// A default or an implicit value that is none of the choices is a value no user could give.
+TEST(CheckDeclarations, DefaultsAndImplicitValuesMustBeChoices) {
+    po::options_description desc;
+    desc.add_options()(
+        "color,c", po::value<std::string>()->choices({"auto", "never"})->default_value("always"),
+        "")("level", po::value<int>()->choices({"1", "2"})->implicit_value(3), "")(
+        "size", po::value<int>()->choices({"1", "2"})->default_value(2, "two")->implicit_value(1),
+        "")("tags", po::value<args>()->choices({"a", "b"})->default_value(args{"a", "c"}, "a,c"),
+            "")("plain", po::value<std::string>()->default_value("x"), "");
+    EXPECT_THROW_WHAT(po::check_declarations(desc), std::logic_error,
+                      "the options description has 3 problems:\n"
+                      "  the default value 'always' of '-c [ --color ]' is none of its choices\n"
+                      "  the implicit value '3' of '--level' is none of its choices\n"
+                      "  the default value 'c' of '--tags' is none of its choices");
+}
+
+// Wildcards that cover other names, among many names of one beginning: the same list as a
+// comparison of every wildcard with every name gives.
+TEST(CheckDeclarations, WildcardCoverAgreesWithThePlainComparison) {
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 30; ++round) {
+        po::options_description desc;
+        std::set<std::string> names;
+        while (names.size() < 40) {
+            std::string name = "o";
+            for (std::size_t i = random() % 6; i != 0; --i) {
+                name += "ab"[random() % 2];
+            }
+            names.insert(random() % 2 == 0 ? name + "*" : name);
+        }
+        for (const std::string& name : names) {
+            desc.add_options()(name.c_str(), "");
+        }
+        std::string expected;
+        std::size_t problems = 0;
+        for (const std::string& wildcard : names) {
+            if (wildcard.back() != '*') {
+                continue;
+            }
+            for (const std::string& name : names) {
+                if (name != wildcard &&
+                    name.compare(0, wildcard.size() - 1, wildcard, 0, wildcard.size() - 1) == 0) {
+                    expected += "\n  the wildcard '--" + wildcard + "' covers '--" + name + "'";
+                    ++problems;
+                }
+            }
+        }
+        SCOPED_TRACE(round);
+        if (problems == 0) {
+            EXPECT_NO_THROW(po::check_declarations(desc));
+            continue;
+        }
+        EXPECT_THROW_WHAT(po::check_declarations(desc), std::logic_error,
+                          "the options description has " + std::to_string(problems) +
+                              (problems == 1 ? " problem:" : " problems:") + expected);
+    }
 }
 
 // Variables named from the declarations reach options whose names have dashes and dots.

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace po = quill::argot;
@@ -145,6 +148,18 @@ TEST(ErrorContext, EverySourceAndKind) {
         {"unknown in the environment", [&] { store_environment(desc, "DEMO_COLOUR=red"); },
          "unknown option colour", kind::environment, 0, "DEMO_COLOUR",
          "unknown option in environment variable DEMO_COLOUR; did you mean 'DEMO_COLOR'?"},
+        {"a name with a '-' in the environment",
+         [&] { store_environment(desc, "DEMO_MAX_COUNT=3"); }, "unknown option max_count",
+         kind::environment, 0, "DEMO_MAX_COUNT",
+         "unknown option in environment variable DEMO_MAX_COUNT; the option 'max-count' has a "
+         "'-' in its name, which this program's environment variables cannot stand for"},
+        {"a name with a '.' in the environment",
+         [&] { store_environment(desc, "DEMO_LOG_LEVEL=3"); }, "unknown option log_level",
+         kind::environment, 0, "DEMO_LOG_LEVEL",
+         "unknown option in environment variable DEMO_LOG_LEVEL; the option 'log.level' has a "
+         "'.' in its name, which this program's environment variables cannot stand for"},
+        {"an empty name in a file", [&] { store_config(desc, "= 5\n"); }, "unknown option ",
+         kind::config_file, 1, "", "unknown option '' in 'grep.cfg' at line 1"},
         {"bad value in the environment", [&] { store_environment(desc, "DEMO_CONTEXT=wide"); },
          "in option 'context': invalid option value 'wide'", kind::environment, 0, "DEMO_CONTEXT",
          "invalid value 'wide' in environment variable DEMO_CONTEXT"},
@@ -200,6 +215,149 @@ TEST(ErrorContext, DescribeEscapesAndShortens) {
     EXPECT_EQ(longer.described, "invalid value '" + std::string(60, '9') +
                                     "...' for option '--max-count' on the command line at "
                                     "argument 1");
+}
+
+// Characters that would break the line or reorder it on a terminal are escaped wherever the
+// user's text appears; a message made of what() alone has its user text cut short too.
+TEST(ErrorContext, DescribeEscapesLayoutControlsAndShortensWhatAlone) {
+    const po::options_description desc = grep_options();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } controls[] = {
+        {"\xE2\x80\xA8", "\\u2028"},      {"\xE2\x80\xA9", "\\u2029"}, {"\xE2\x80\xAA", "\\u202A"},
+        {"\xE2\x80\xAE", "\\u202E"},      {"\xE2\x81\xA6", "\\u2066"}, {"\xE2\x81\xA9", "\\u2069"},
+        {"\xE2\x80\xA7", "\xE2\x80\xA7"},  // U+2027 is no control
+        {"\xE2\x81\xA5", "\xE2\x81\xA5"},  // nor is U+2065
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.shown);
+        const std::string typed = std::string("--max-count=1") + c.typed + "2";
+        EXPECT_EQ(failure_of([&] { store_command_line(desc, {typed}); }).described,
+                  std::string("invalid value '1") + c.shown +
+                      "2' for option '--max-count' on the command line at argument 1");
+        EXPECT_EQ(po::describe(po::unknown_option(std::string("a") + c.typed)),
+                  std::string("unknown option a") + c.shown);
+    }
+
+    const std::string long_text(5000, 'x');
+    const std::string cut = std::string(60, 'x') + "...";
+    EXPECT_EQ(failure_of([&] { store_command_line(desc, {"--flag=" + long_text}); }).described,
+              "invalid value for option '--flag' on the command line at argument 1: '" + cut +
+                  "' doesn't look like a bool value.");
+    EXPECT_EQ(po::describe(po::invalid_syntax(long_text, "unrecognized line")),
+              "unrecognized line in '" + cut + "'");
+    EXPECT_EQ(po::describe(po::unknown_option(long_text)),
+              "unknown option " + std::string(200 - 15, 'x') + "...");
+    EXPECT_EQ(po::describe(std::logic_error(std::string(5000, '\''))).size(), 203u)
+        << "quotes of the user's own cannot make the line long";
+}
+
+// An ambiguity lists what the lookup found: two as they always were, up to six in full, and
+// past six the first six and a count of the others.
+TEST(ErrorContext, AmbiguityListsTheCandidates) {
+    po::options_description tar;
+    tar.add_options()("verbatim-files-from", "")("verify,W", "")("verbose,v", "")("version", "");
+    EXPECT_EQ(failure_of([&] { store_command_line(tar, {"--ver"}); }).described,
+              "ambiguous option '--ver' on the command line at argument 1: it could be "
+              "'--verbatim-files-from', '--verify', '--verbose' or '--version'");
+    const auto numbered = [](int count) {
+        po::options_description desc;
+        for (int i = 1; i <= count; ++i) {
+            desc.add_options()(("n" + std::to_string(i)).c_str(), "");
+        }
+        return desc;
+    };
+    const struct {
+        int options;
+        std::string listed;
+    } cases[] = {
+        {2, "'--n1' or '--n2'"},
+        {3, "'--n1', '--n2' or '--n3'"},
+        {6, "'--n1', '--n2', '--n3', '--n4', '--n5' or '--n6'"},
+        {7, "'--n1', '--n2', '--n3', '--n4', '--n5', '--n6' or one other"},
+        {8, "'--n1', '--n2', '--n3', '--n4', '--n5', '--n6' or one of 2 others"},
+        {19, "'--n1', '--n2', '--n3', '--n4', '--n5', '--n6' or one of 13 others"},
+        {20, "'--n1', '--n2', '--n3', '--n4', '--n5', '--n6' or one of at least 14 others"},
+        {500, "'--n1', '--n2', '--n3', '--n4', '--n5', '--n6' or one of at least 14 others"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const po::options_description desc = numbered(c.options);
+        EXPECT_EQ(
+            failure_of([&] { store_command_line(desc, {"--n"}); }).described,
+            "ambiguous option '--n' on the command line at argument 1: it could be " + c.listed);
+    }
+}
+
+// Errors that once named nothing: an option without a long name in a file, text that does
+// not convert.
+TEST(ErrorContext, LongNameAndConversionErrorsNameTheirOption) {
+    po::options_description shorts;
+    shorts.add_options()("color", po::value<std::string>(), "")(",o", po::value<int>(), "");
+    const failure no_long_name = failure_of([&] { store_config(shorts, "color = red\n"); });
+    EXPECT_EQ(no_long_name.what, "long name required for config file");
+    EXPECT_EQ(no_long_name.origin.token, "-o");
+    EXPECT_EQ(no_long_name.described,
+              "the option '-o' has no long name, and a configuration file needs one");
+
+    po::options_description desc = grep_options();
+    desc.add_options()("title", po::wvalue<std::wstring>(), "");
+    const failure stored = failure_of([&] {
+        po::variables_map vm;
+        po::store(po::command_line_parser(args{"-i", "--title=caf\xFF"}).options(desc).run(), vm,
+                  true);
+    });
+    EXPECT_EQ(stored.what, "character conversion failed");
+    EXPECT_EQ(stored.origin.position, 2u);
+    EXPECT_EQ(stored.described,
+              "option '--title' on the command line at argument 2 has a value with characters "
+              "that cannot be converted");
+    po::parsed_options narrow =
+        po::command_line_parser(args{"--title=caf\xFF"}).options(desc).run();
+    const failure widened = failure_of([&] { po::wparsed_options wide(narrow); });
+    EXPECT_EQ(widened.described,
+              "option '--title' on the command line at argument 1 has a value with characters "
+              "that cannot be converted");
+}
+
+// A wide argument must be Unicode text: no value above U+10FFFF, no surrogate outside a pair.
+TEST(ErrorContext, WideArgumentsMustBeUnicode) {
+    const po::options_description desc = grep_options();
+    const struct {
+        unsigned long value;
+        bool refused;
+    } cases[] = {
+        {0x41, false},    {0xD7FF, false},   {0xE000, false},  {0xFFFF, false},
+        {0x10000, false}, {0x10FFFF, false}, {0x110000, true}, {0x7FFFFFFF, true},
+        {0xD800, true},   {0xDBFF, true},    {0xDC00, true},   {0xDFFF, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::wstring value;
+        if (c.value >= 0xD800 && c.value <= 0xDFFF) {
+            value = std::wstring(1, static_cast<wchar_t>(c.value));  // a lone surrogate
+        } else if (c.value > 0x10FFFF && sizeof(wchar_t) == 2) {
+            continue;  // UTF-16 cannot hold it
+        } else {
+            value = argot_test::wide_text(c.value);
+        }
+        const std::vector<std::wstring> arguments = {L"-i", L"--color=" + value};
+        if (!c.refused) {
+            EXPECT_EQ(po::wcommand_line_parser(arguments).options(desc).run().options.size(), 2u);
+            continue;
+        }
+        try {
+            po::wcommand_line_parser(arguments).options(desc).run();
+            ADD_FAILURE() << "expected conversion_error";
+        } catch (const po::conversion_error& e) {
+            EXPECT_STREQ(e.what(), "character conversion failed");
+            EXPECT_EQ(e.origin().kind, kind::command_line);
+            EXPECT_EQ(e.origin().position, 2u);
+            EXPECT_EQ(po::describe(e),
+                      "characters that cannot be converted on the command line at argument 2");
+        }
+    }
 }
 
 // A character above U+FFFF in wide input, which is a surrogate pair where wchar_t has 16 bits,
@@ -283,6 +441,97 @@ TEST(ConfigFileByteOrderMark, IsSkippedAtTheStartOnly) {
               "you mean 'context'?");
 }
 
+// suggest() as it was first written: every declared name against the typed one, a name offered
+// once. The fast search must give exactly its results.
+std::size_t reference_distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::vector<std::string> reference_suggest(const po::options_description& desc,
+                                           const std::string& name, std::size_t max) {
+    if (name.empty()) {
+        return {};
+    }
+    const std::size_t limit = name.size() <= 4 ? 1 : name.size() <= 8 ? 2 : 3;
+    std::vector<std::pair<std::string, std::size_t>> close;
+    for (const auto& option : desc.options()) {
+        std::string offered = option->long_name();
+        std::string compared = name;
+        if (!offered.empty() && offered.back() == '*') {
+            offered.pop_back();
+            compared = compared.substr(0, offered.size());
+        }
+        if (offered.empty() || offered == name) {
+            continue;
+        }
+        // Every distance beyond the limit counts as one beyond it.
+        std::size_t distance = std::min(reference_distance(compared, offered), limit + 1);
+        const bool begins =
+            offered.compare(0, name.size(), name) == 0 && offered.size() >= name.size();
+        if (distance > limit && name.size() >= 3 && begins) {
+            distance = offered.size() - name.size();
+        }
+        const bool known = std::any_of(close.begin(), close.end(),
+                                       [&](const auto& c) { return c.first == offered; });
+        if ((distance <= limit || begins) && !known) {
+            close.emplace_back(offered, distance);
+        }
+    }
+    std::stable_sort(close.begin(), close.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < close.size() && i < max; ++i) {
+        names.push_back(close[i].first);
+    }
+    return names;
+}
+
+TEST(Suggest, AgreesWithThePlainSearch) {
+    std::mt19937 random(20270104);
+    const std::string alphabet = "ab-c";
+    const auto random_text = [&](std::size_t max_length) {
+        std::string text(random() % (max_length + 1), ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        return text;
+    };
+    for (int round = 0; round < 40; ++round) {
+        po::options_description desc;
+        const std::size_t size = random() % 60;
+        for (std::size_t i = 0; i < size; ++i) {
+            // Many names that share a beginning, repeated names and wildcards.
+            std::string name = (random() % 2 == 0 ? "opt-" : "") + random_text(6);
+            if (random() % 5 == 0) {
+                name += "*";
+            }
+            desc.add_options()(name.c_str(), "");
+        }
+        for (int q = 0; q < 30; ++q) {
+            const std::string typed = (random() % 2 == 0 ? "opt-" : "") + random_text(5);
+            for (std::size_t max : {1, 3, 100}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "round " << round << " '" << typed << "' " << max);
+                EXPECT_EQ(po::suggest(desc, typed, max), reference_suggest(desc, typed, max));
+            }
+        }
+    }
+}
+
 TEST(Suggest, FindsTheIntendedName) {
     const po::options_description desc = grep_options();
     const struct {
@@ -298,6 +547,7 @@ TEST(Suggest, FindsTheIntendedName) {
         {"verbos", {"verbose", "verbose-level"}},
         {"lo.level", {"log.level"}},
         {"xyzzy", {}},
+        {"", {}},  // close to every short name, and so to none
         {"help", {}},
         {"q", {}},
     };

@@ -78,6 +78,34 @@ TEST(Errors, ValidationErrorNamesItsOptionOnceKnown) {
     EXPECT_STREQ(v.what(), "in option 'n': invalid option value 'abc'");
 }
 
+// what() only reads: the text it gave stays where it was for as long as the object is not
+// changed, however often what() is called, on the object or on a copy.
+TEST(Errors, ValidationErrorTextOutlivesFurtherCalls) {
+    po::invalid_option_value e("a value long enough to live on the heap");
+    e.set_option_name("level");
+    const char* const first = e.what();
+    const char* const second = e.what();
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(first,
+                 "in option 'level': invalid option value 'a value long enough to live on "
+                 "the heap'");
+    const po::invalid_option_value copy = e;
+    const char* const copied = copy.what();
+    EXPECT_EQ(copy.what(), copied);
+    EXPECT_STREQ(copied, first);
+}
+
+TEST(Errors, ConversionErrorKeepsItsTextAndNamesTheOption) {
+    po::conversion_error e;
+    EXPECT_STREQ(e.what(), "character conversion failed");
+    EXPECT_EQ(e.option_name(), "");
+    e.set_option_name("title");
+    EXPECT_EQ(e.option_name(), "title");
+    EXPECT_STREQ(e.what(), "character conversion failed") << "naming the option leaves what()";
+    const po::conversion_error copy = e;
+    EXPECT_EQ(copy.option_name(), "title");
+}
+
 TEST(Errors, CopiesKeepEveryField) {
     po::validation_error named("bad");
     named.set_option_name("x");
@@ -109,6 +137,7 @@ TEST(Errors, EveryClassIsAnErrorAndALogicError) {
     expect_caught_as_error_and_logic_error(po::invalid_option_value("x"));
     expect_caught_as_error_and_logic_error(po::too_many_positional_options_error("x"));
     expect_caught_as_error_and_logic_error(po::invalid_command_line_style("x"));
+    expect_caught_as_error_and_logic_error(po::conversion_error());
     EXPECT_THROW(throw po::invalid_option_value("x"), po::validation_error);
     EXPECT_THROW(throw po::invalid_command_line_syntax(
                      "t", po::invalid_command_line_syntax::missing_parameter),

@@ -162,6 +162,48 @@ TEST_F(Container, AmbiguityReportsTheFirstTwoMatches) {
 // A whole long name denotes its option even where longer names begin with it; what stays
 // ambiguous is a name that two options have in full, a mere abbreviation of several names, and
 // a name that a wildcard also matches.
+// An ambiguity names every match, in declaration order, up to its limit, with and without the
+// index of large containers; alternatives stay the first two.
+TEST_F(Container, AmbiguityHoldsEveryCandidate) {
+    desc.add_options()("verbatim-files-from", "")("verify,W", "")("verbose,v", "")("version", "")(
+        "volno-file", "");
+    const std::vector<std::string> ver = {"verbatim-files-from", "verify", "verbose", "version"};
+    po::options_description many;
+    std::vector<std::string> first_twenty;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "opt-" + std::to_string(i);
+        many.add_options()(name.c_str(), "");
+        if (i < 20) {
+            first_twenty.push_back(name);
+        }
+    }
+    many.add_options()("opt-*", "");
+    const struct {
+        const po::options_description* desc;
+        std::string name;
+        bool approx;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {&desc, "ver", true, ver},
+        {&many, "opt-", true, first_twenty},
+        {&many, "opt-2", false, {"opt-2", "opt-2"}},  // the wildcard's key is the name itself
+        {&many, "opt-2", true, {"opt-2", "opt-2"}},
+        {&many, "opt-x", true, {"opt-x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.desc->find(c.name, c.approx);
+            EXPECT_EQ(c.candidates.size(), 1u) << "expected ambiguous_option";
+        } catch (const po::ambiguous_option& e) {
+            EXPECT_EQ(e.candidates(), c.candidates);
+            EXPECT_EQ(e.alternatives,
+                      (std::vector<std::string>{c.candidates.at(0), c.candidates.at(1)}));
+        }
+    }
+    EXPECT_TRUE(po::ambiguous_option("x", {"a", "b"}).candidates().empty());
+}
+
 TEST_F(Container, WholeLongNameWinsOverAbbreviations) {
     desc.add_options()("color", "")("color-scheme", "")("output", "")("output-format", "")(
         "config", "")("config-dir", "")("config-dir-mode", "")("plugin.*", "")("plugin", "")(
@@ -288,15 +330,17 @@ TEST_F(Container, IndexedContainersCopyAndMove) {
 
 namespace {
 
-// What a lookup gave: the option found (or null), or the alternatives of an ambiguity.
+// What a lookup gave: the option found (or null), or the alternatives and candidates of an
+// ambiguity.
 struct lookup_result {
     const po::option_description* found = nullptr;
     bool ambiguous = false;
     std::vector<std::string> alternatives;
+    std::vector<std::string> candidates;
 
     bool operator==(const lookup_result& other) const {
         return found == other.found && ambiguous == other.ambiguous &&
-               alternatives == other.alternatives;
+               alternatives == other.alternatives && candidates == other.candidates;
     }
 };
 
@@ -308,6 +352,7 @@ lookup_result indexed_lookup(const po::options_description& desc, const std::str
     } catch (const po::ambiguous_option& e) {
         result.ambiguous = true;
         result.alternatives = e.alternatives;
+        result.candidates = e.candidates();
     }
     return result;
 }
@@ -352,13 +397,19 @@ lookup_result scanned_lookup(const po::options_description& desc, const std::str
         if (!matches) {
             continue;
         }
-        if (result.found != nullptr) {
+        if (result.candidates.size() < po::ambiguous_option::max_candidates) {
+            result.candidates.push_back(option->key(name));
+        }
+        if (result.found == nullptr && !result.ambiguous) {
+            result.found = option.get();
+        } else if (!result.ambiguous) {
             result.ambiguous = true;
             result.alternatives = {result.found->key(name), option->key(name)};
             result.found = nullptr;
-            return result;
         }
-        result.found = option.get();
+    }
+    if (!result.ambiguous) {
+        result.candidates.clear();
     }
     return result;
 }

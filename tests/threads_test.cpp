@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -185,6 +186,32 @@ TEST(SharedDescription, ParseStoreLookUpAndPrintFromEightThreads) {
         EXPECT_EQ(mismatches[i], 0) << "thread " << i;
     }
     argot_test::unset_variable("ARGOT_THREADS_TEST_OPTION5");
+}
+
+// One exception handed to several threads, as std::exception_ptr lets a program do: each
+// reads what() of the same object at once.
+TEST(SharedException, WhatFromEightThreads) {
+    std::exception_ptr shared;
+    try {
+        po::invalid_option_value refused("lots");
+        refused.set_option_name("level");
+        throw refused;
+    } catch (...) {
+        shared = std::current_exception();
+    }
+    std::vector<std::string> texts(thread_count);
+    run_together([&](int i) {
+        try {
+            std::rethrow_exception(shared);
+        } catch (const po::error& e) {
+            for (int round = 0; round < 100; ++round) {
+                texts[i] = e.what();
+            }
+        }
+    });
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text, "in option 'level': invalid option value 'lots'");
+    }
 }
 
 }  // namespace

@@ -23,15 +23,16 @@ namespace {
 
 using wide_tokens = std::vector<std::wstring>;
 
-// Expects `conversion` to fail with the conversion error, which is no argot::error.
+// Expects `conversion` to fail with the conversion error, which handlers of std::logic_error
+// catch too.
 void expect_conversion_failure(const std::function<void()>& conversion) {
     try {
         conversion();
         ADD_FAILURE() << "the conversion succeeded";
-    } catch (const po::error& e) {
-        ADD_FAILURE() << "raised an argot::error: " << e.what();
-    } catch (const std::logic_error& e) {
+    } catch (const po::conversion_error& e) {
         EXPECT_STREQ(e.what(), "character conversion failed");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised another exception: " << e.what();
     }
 }
 

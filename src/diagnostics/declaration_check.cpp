@@ -1,8 +1,12 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
+#include <quill/argot/value_semantic.hpp>
 
 #include "text/strings.hpp"
 
+#include <algorithm>
+#include <any>
+#include <exception>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -34,16 +38,67 @@ void check_names(const options_description& desc, std::vector<std::string>& prob
             problems.push_back("two options have the short name '" + short_name + "'");
         }
     }
+    // The names a wildcard's stem begins are the names from the stem on in sorted order.
     for (const auto& [wildcard, option] : long_names) {
         if (wildcard.back() != '*') {
             continue;
         }
         const std::string stem = wildcard.substr(0, wildcard.size() - 1);
-        for (const auto& [name, other] : long_names) {
-            if (other != option && detail::starts_with(name, stem)) {
+        for (auto covered = long_names.lower_bound(stem);
+             covered != long_names.end() && detail::starts_with(covered->first, stem); ++covered) {
+            if (covered->second != option) {
                 problems.push_back("the wildcard " + declared_as(*option) + " covers " +
-                                   declared_as(*other));
+                                   declared_as(*covered->second));
             }
+        }
+    }
+}
+
+// value_texts: the texts of the value that `fill` puts into a value holder, as parse() would
+// read them back; none when `fill` gives no value or the value has no text form.
+template <class Fill>
+std::vector<std::string> value_texts(const value_semantic& semantic, Fill fill) {
+    std::any value;
+    std::vector<std::string> texts;
+    if (fill(value) && value.has_value()) {
+        semantic.value_text(value, texts);
+    }
+    return texts;
+}
+
+// check_choices: a default or implicit value that is none of the option's choices, which
+// no user could give.
+void check_choices(const options_description& desc, std::vector<std::string>& problems) {
+    for (const auto& option : desc.options()) {
+        const value_semantic& semantic = detail::option_access::semantic(*option);
+        const value_facts facts = semantic.facts();
+        if (facts.choices.empty()) {
+            continue;
+        }
+        const auto refuse = [&](const char* which, const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) {
+                if (std::find(facts.choices.begin(), facts.choices.end(), text) ==
+                    facts.choices.end()) {
+                    problems.push_back(std::string("the ") + which + " value '" + text + "' of " +
+                                       declared_as(*option) + " is none of its choices");
+                }
+            }
+        };
+        if (facts.has_default) {
+            refuse("default", value_texts(semantic, [&semantic](std::any& value) {
+                       return semantic.apply_default(value);
+                   }));
+        }
+        if (facts.has_implicit) {
+            // An occurrence without a value holds the implicit value.
+            refuse("implicit", value_texts(semantic, [&semantic](std::any& value) {
+                       try {
+                           semantic.parse(value, {}, false);
+                       } catch (const std::exception&) {
+                           return false;  // a semantic of its own kind, which says no more
+                       }
+                       return true;
+                   }));
         }
     }
 }
@@ -66,6 +121,7 @@ void check_declarations(const options_description& desc,
                         const positional_options_description* positional) {
     std::vector<std::string> problems;
     check_names(desc, problems);
+    check_choices(desc, problems);
     if (positional != nullptr) {
         std::set<std::string> names(positional->m_names.begin(), positional->m_names.end());
         if (!positional->m_trailing.empty()) {
@@ -92,6 +148,7 @@ void check_declarations(const options_description& desc,
 void check_declarations(const options_description& desc, const std::string& environment_prefix) {
     std::vector<std::string> problems;
     check_names(desc, problems);
+    check_choices(desc, problems);
     std::map<std::string, std::string> variables;
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();

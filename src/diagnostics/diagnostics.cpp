@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 namespace quill::argot {
@@ -54,8 +56,9 @@ std::size_t distance_limit(std::size_t length) {
     return length <= 4 ? 1 : length <= 8 ? 2 : 3;
 }
 
+// A close name, a view of the option's own long name.
 struct candidate {
-    std::string name;
+    std::string_view name;
     std::size_t distance;
 };
 
@@ -63,8 +66,14 @@ struct candidate {
 
 std::vector<std::string> suggest(const options_description& desc, const std::string& name,
                                  std::size_t max) {
+    if (name.empty()) {
+        return {};
+    }
     const std::size_t limit = distance_limit(name.size());
     std::vector<candidate> close;
+    // The names offered so far, so that a name two options offer (a wildcard's stem and an
+    // option of that name) is offered once, as its first option offers it.
+    std::unordered_set<std::string_view> offered_names;
     for (const auto& option : desc.options()) {
         std::string_view offered = option->long_name();
         std::string_view compared = name;
@@ -76,14 +85,13 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
             continue;
         }
         std::size_t distance = edit_distance(compared, offered, limit);
+        const bool begins_with_name = offered.substr(0, name.size()) == name;
         // A name the user shortened where no abbreviation is allowed is close, too.
-        if (distance > limit && name.size() >= 3 && offered.substr(0, name.size()) == name) {
+        if (distance > limit && name.size() >= 3 && begins_with_name) {
             distance = offered.size() - name.size();
         }
-        const bool known = std::any_of(close.begin(), close.end(),
-                                       [&](const candidate& c) { return c.name == offered; });
-        if ((distance <= limit || offered.substr(0, name.size()) == name) && !known) {
-            close.push_back({std::string(offered), distance});
+        if ((distance <= limit || begins_with_name) && offered_names.insert(offered).second) {
+            close.push_back({offered, distance});
         }
     }
     std::stable_sort(close.begin(), close.end(), [](const candidate& a, const candidate& b) {
@@ -91,57 +99,93 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     });
     std::vector<std::string> names;
     for (std::size_t i = 0; i < close.size() && i < max; ++i) {
-        names.push_back(std::move(close[i].name));
+        names.emplace_back(close[i].name);
     }
     return names;
 }
 
 namespace {
 
-// The longest piece of user text a message shows, in characters.
+// The longest piece of user text a message shows, in characters, and the longest text that
+// what() alone makes a message of, whose user text the library cannot tell apart.
 constexpr std::size_t longest_shown = 60;
+constexpr std::size_t longest_library_text = 200;
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
 
 void append_escaped(std::string& out, unsigned char octet) {
-    static const char digits[] = "0123456789ABCDEF";
     out += "\\x";
-    out += digits[octet >> 4];
-    out += digits[octet & 0xF];
+    out += hex_digits[octet >> 4];
+    out += hex_digits[octet & 0xF];
 }
 
-// escaped: `text` as one readable piece of a line: control characters, a byte-order mark and
-// bytes that are not UTF-8 escaped, and more than `longest` characters shortened.
+// append_code_point: `\uXXXX` for a character of the Basic Multilingual Plane.
+void append_code_point(std::string& out, unsigned code_point) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += hex_digits[(code_point >> shift) & 0xF];
+    }
+}
+
+// The three-octet characters that would change the lines of a terminal or the order it shows
+// text in: the byte-order mark, the line and paragraph separators U+2028 and U+2029, and the
+// bidirectional controls U+202A to U+202E and U+2066 to U+2069; 0 for any other.
+unsigned layout_control(std::string_view sequence) {
+    if (sequence == "\xEF\xBB\xBF") {
+        return 0xFEFF;
+    }
+    if (sequence.size() != 3 || sequence[0] != '\xE2') {
+        return 0;
+    }
+    const auto second = static_cast<unsigned char>(sequence[1]);
+    const auto third = static_cast<unsigned char>(sequence[2]);
+    const bool separator_or_embedding = second == 0x80 && third >= 0xA8 && third <= 0xAE;
+    const bool isolate = second == 0x81 && third >= 0xA6 && third <= 0xA9;
+    return separator_or_embedding || isolate ? 0x2000 | ((second & 0x3Fu) << 6) | (third & 0x3Fu)
+                                             : 0;
+}
+
+// append_character: appends the character that begins `text` as a terminal may show it:
+// control characters, the layout controls above and bytes that are not UTF-8 escaped.
+// Returns the octets it took.
+std::size_t append_character(std::string& out, std::string_view text) {
+    const auto octet = static_cast<unsigned char>(text[0]);
+    if (octet < 0x20 || octet == 0x7F) {
+        append_escaped(out, octet);
+        return 1;
+    }
+    if (octet < 0x80) {
+        out += static_cast<char>(octet);
+        return 1;
+    }
+    const std::size_t length = octet >= 0xF0 ? 4 : octet >= 0xE0 ? 3 : octet >= 0xC0 ? 2 : 1;
+    const std::string_view sequence = text.substr(0, length);
+    if (sequence.size() != length || length == 1 || !detail::is_valid_utf8(sequence)) {
+        append_escaped(out, octet);
+        return 1;
+    }
+    if (length == 2 && octet == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0) {
+        // The control characters U+0080 to U+009F.
+        append_escaped(out, static_cast<unsigned char>(sequence[1]));
+    } else if (const unsigned control = layout_control(sequence)) {
+        append_code_point(out, control);
+    } else {
+        out += sequence;
+    }
+    return length;
+}
+
+// escaped: `text` as one readable piece of a line, escaped, and shortened to `longest`
+// characters.
 std::string escaped(std::string_view text, std::size_t longest) {
     std::string out;
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size(); ++characters) {
         if (characters == longest) {
             out += "...";
             break;
         }
-        const auto octet = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        if (octet >= 0xC0) {
-            length = octet >= 0xF0 ? 4 : octet >= 0xE0 ? 3 : 2;
-        }
-        const std::string_view sequence = text.substr(i, length);
-        if (octet < 0x20 || octet == 0x7F) {
-            append_escaped(out, octet);
-        } else if (octet < 0x80) {
-            out += static_cast<char>(octet);
-        } else if (sequence.size() != length || !detail::is_valid_utf8(sequence)) {
-            append_escaped(out, octet);
-            length = 1;
-        } else if (sequence == "\xEF\xBB\xBF") {
-            out += "\\uFEFF";
-        } else if (sequence.size() == 2 && octet == 0xC2 &&
-                   static_cast<unsigned char>(sequence[1]) < 0xA0) {
-            // The control characters U+0080 to U+009F.
-            append_escaped(out, static_cast<unsigned char>(sequence[1]));
-        } else {
-            out += sequence;
-        }
-        i += length;
-        ++characters;
+        i += append_character(out, text.substr(i));
     }
     return out;
 }
@@ -151,9 +195,31 @@ std::string shown(std::string_view text) {
     return escaped(text, longest_shown);
 }
 
-// library_text: a text of the library's own (whose user text is already bounded), escaped.
+// library_text: a text that what() gives, escaped. Its quoted pieces are the user's text and
+// are shortened as shown() shortens; as a quote of the user's own may pair wrongly, the whole
+// is bounded too.
 std::string library_text(std::string_view text) {
-    return escaped(text, text.size());
+    std::string out;
+    std::size_t characters = 0;
+    std::size_t quoted_characters = 0;
+    bool in_quotes = false;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (characters == longest_library_text) {
+            out += "...";
+            break;
+        }
+        if (text[i] == '\'') {
+            in_quotes = !in_quotes;
+            quoted_characters = 0;
+        } else if (in_quotes && quoted_characters++ == longest_shown) {
+            // The rest of the piece goes, up to its closing quote.
+            out += "...";
+            i = std::min(text.find('\'', i), text.size());
+            continue;
+        }
+        i += append_character(out, text.substr(i));
+    }
+    return out;
 }
 
 std::string quoted(std::string_view text) {
@@ -240,36 +306,84 @@ std::string named(const error& e, const std::string& key) {
     return quoted(e.option_token());
 }
 
+bool equal_but_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// unreachable_note: for the option `suggestion`, whose variable is the one the user set (so
+// that its name mapped back is `name` again, not the option's), the character of its name that
+// the variable loses: "; the option 'max-count' has a '-' in its name, ...".
+std::string unreachable_note(const std::string& suggestion, const std::string& name) {
+    std::size_t i = 0;
+    while (i < suggestion.size() && i < name.size() && suggestion[i] == name[i]) {
+        ++i;
+    }
+    const std::string lost = i < suggestion.size() ? suggestion.substr(i, 1) : std::string("-");
+    return "; the option " + quoted(suggestion) + " has a " + quoted(lost) +
+           " in its name, which this program's environment variables cannot stand for";
+}
+
 std::string describe_unknown(const unknown_option& e) {
     const option_origin& origin = e.origin();
+    const bool environment = origin.kind == option_origin::environment;
     const std::string name = plain_text(e).substr(std::string("unknown option ").size());
-    std::string sentence = origin.kind == option_origin::environment
-                               ? "unknown option " + where(origin)
-                               : "unknown option " + named(e, name) + " " + where(origin);
-    if (!e.suggestions().empty()) {
-        const std::string prefix = origin.kind == option_origin::environment
-                                       ? environment_prefix(origin.token, name)
-                                       : std::string();
-        std::vector<std::string> forms;
-        for (const std::string& suggestion : e.suggestions()) {
-            forms.push_back(quoted(typed_form(suggestion, origin, prefix)));
+    std::string sentence = environment ? "unknown option " + where(origin)
+                                       : "unknown option " + named(e, name) + " " + where(origin);
+    const std::string prefix = environment ? environment_prefix(origin.token, name) : "";
+    std::vector<std::string> forms;
+    std::string note;
+    for (const std::string& suggestion : e.suggestions()) {
+        const std::string form = typed_form(suggestion, origin, prefix);
+        // Setting the variable the user set already would not help.
+        if (environment && equal_but_case(form, origin.token)) {
+            note = unreachable_note(suggestion, name);
+        } else {
+            forms.push_back(quoted(form));
         }
+    }
+    sentence += note;
+    if (!forms.empty()) {
         sentence += "; did you mean " + listed(forms, " or ") + "?";
     }
     return sentence;
 }
 
+// Past this many candidates, an ambiguity lists the first ones and counts the others.
+constexpr std::size_t most_candidates_listed = 6;
+
+// candidates_text: "'--a' or '--b'", "'--a', '--b', '--c' or '--d'", and past six the first
+// six and "or one of N others" ("or one of at least N others" when the lookup stopped
+// counting; "or one other" for a seventh alone).
+std::string candidates_text(const std::vector<std::string>& forms, std::size_t stopped_at) {
+    if (forms.size() <= most_candidates_listed) {
+        return listed(forms, " or ");
+    }
+    const std::vector<std::string> first(forms.begin(), forms.begin() + most_candidates_listed);
+    const std::size_t others = forms.size() - most_candidates_listed;
+    std::string text = listed(first, ", ");
+    if (others == 1) {
+        return text + " or one other";
+    }
+    return text + " or one of " + (forms.size() >= stopped_at ? "at least " : "") +
+           std::to_string(others) + " others";
+}
+
 std::string describe_ambiguous(const ambiguous_option& e) {
     const std::string name = plain_text(e).substr(std::string("ambiguous option ").size());
-    std::vector<std::string> forms;
     const std::string prefix = e.origin().kind == option_origin::environment
                                    ? environment_prefix(e.option_token(), name)
                                    : std::string();
-    for (const std::string& alternative : e.alternatives) {
-        forms.push_back(quoted(typed_form(alternative, e.origin(), prefix)));
+    const std::vector<std::string>& matches =
+        e.candidates().empty() ? e.alternatives : e.candidates();
+    std::vector<std::string> forms;
+    for (const std::string& match : matches) {
+        forms.push_back(quoted(typed_form(match, e.origin(), prefix)));
     }
     return "ambiguous option " + named(e, name) + " " + where(e.origin()) + ": it could be " +
-           listed(forms, " or ");
+           candidates_text(forms, ambiguous_option::max_candidates);
 }
 
 std::string describe_command_line_syntax(const invalid_command_line_syntax& e) {
@@ -341,26 +455,22 @@ std::string describe_conflict(const error& e) {
            " cannot be used together with " + library_text(first_option);
 }
 
-std::string describe_error(const error& e) {
+// The text of an option without a long name in a configuration file; it names the option in
+// its token alone.
+const char* const long_name_required = "long name required for config file";
+
+std::string describe_conversion(const conversion_error& e) {
+    if (e.option_name().empty()) {
+        return "characters that cannot be converted " + where(e.origin());
+    }
+    return "option " + named(e, e.option_name()) + " " + where(e.origin()) +
+           " has a value with characters that cannot be converted";
+}
+
+// describe_stored: the errors of storing, notifying and checking, and those of no class of
+// their own.
+std::string describe_stored(const error& e) {
     const option_origin& origin = e.origin();
-    if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
-        return describe_unknown(*unknown);
-    }
-    if (const auto* ambiguous = dynamic_cast<const ambiguous_option*>(&e)) {
-        return describe_ambiguous(*ambiguous);
-    }
-    if (const auto* syntax = dynamic_cast<const invalid_command_line_syntax*>(&e)) {
-        return describe_command_line_syntax(*syntax);
-    }
-    if (const auto* syntax = dynamic_cast<const invalid_syntax*>(&e)) {
-        if (syntax->msg == "no value given") {
-            return "no value given for option " + named(e, e.option_token()) + " " + where(origin);
-        }
-        return library_text(syntax->msg) + " " + quoted(syntax->tokens) + " " + where(origin);
-    }
-    if (const auto* validation = dynamic_cast<const validation_error*>(&e)) {
-        return describe_validation(*validation);
-    }
     if (dynamic_cast<const multiple_occurrences*>(&e) != nullptr) {
         return "option " + named(e, e.option_token()) + " is given more than once, again " +
                where(origin);
@@ -380,6 +490,9 @@ std::string describe_error(const error& e) {
         // A missing positional argument, by the name it goes by.
         return "the argument " + shown(origin.token) + " is required but missing";
     }
+    if (const auto* conversion = dynamic_cast<const conversion_error*>(&e)) {
+        return describe_conversion(*conversion);
+    }
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
         return origin.token.empty()
                    ? "too many positional arguments " + where(origin)
@@ -392,7 +505,35 @@ std::string describe_error(const error& e) {
         return "the configuration could not be read " + where(file) + " after line " +
                std::to_string(origin.position - 1);
     }
+    if (typeid(e) == typeid(error) && plain_text(e) == long_name_required &&
+        !e.option_token().empty()) {
+        return "the option " + quoted(e.option_token()) +
+               " has no long name, and a configuration file needs one";
+    }
     return library_text(e.what()) + " " + where(origin);
+}
+
+std::string describe_error(const error& e) {
+    if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
+        return describe_unknown(*unknown);
+    }
+    if (const auto* ambiguous = dynamic_cast<const ambiguous_option*>(&e)) {
+        return describe_ambiguous(*ambiguous);
+    }
+    if (const auto* syntax = dynamic_cast<const invalid_command_line_syntax*>(&e)) {
+        return describe_command_line_syntax(*syntax);
+    }
+    if (const auto* syntax = dynamic_cast<const invalid_syntax*>(&e)) {
+        if (syntax->msg == "no value given") {
+            return "no value given for option " + named(e, e.option_token()) + " " +
+                   where(e.origin());
+        }
+        return library_text(syntax->msg) + " " + quoted(syntax->tokens) + " " + where(e.origin());
+    }
+    if (const auto* validation = dynamic_cast<const validation_error*>(&e)) {
+        return describe_validation(*validation);
+    }
+    return describe_stored(e);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -53,20 +54,19 @@ multiple_occurrences::~multiple_occurrences() = default;
 validation_error::validation_error(const std::string& what) : error(what) {}
 validation_error::~validation_error() = default;
 
+// The text is composed here rather than in what(), so that what() only reads: its result
+// outlives further calls, and threads sharing one exception may call it at once.
 void validation_error::set_option_name(const std::string& option_name) {
+    std::string message;
+    if (!option_name.empty()) {
+        message = "in option '" + option_name + "': " + std::logic_error::what();
+    }
     m_option_name = option_name;
+    m_message = std::move(message);
 }
 
 const char* validation_error::what() const noexcept {
-    if (m_option_name.empty()) {
-        return std::logic_error::what();
-    }
-    try {
-        m_message = "in option '" + m_option_name + "': " + std::logic_error::what();
-    } catch (...) {
-        return std::logic_error::what();
-    }
-    return m_message.c_str();
+    return m_option_name.empty() ? std::logic_error::what() : m_message.c_str();
 }
 
 namespace {
@@ -108,5 +108,8 @@ option_conflict::~option_conflict() = default;
 
 missing_dependency::missing_dependency(const std::string& what) : error(what) {}
 missing_dependency::~missing_dependency() = default;
+
+conversion_error::conversion_error() : error("character conversion failed") {}
+conversion_error::~conversion_error() = default;
 
 }  // namespace quill::argot

@@ -1,13 +1,14 @@
 #include <quill/argot/convert.hpp>
+#include <quill/argot/errors.hpp>
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "encoding/unicode_text.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 #include <type_traits>
 
 namespace quill {
@@ -17,8 +18,8 @@ namespace detail {
 // convert: runs the facet operation `step` (in or out) over `s` in chunks of 32 target
 // characters, appending each chunk to the result. The state lasts across the chunks. A chunk
 // that fails, or that produces nothing (such as a sequence cut off at the end of `s`), raises
-// std::logic_error("character conversion failed"), and so does a source that ends inside a
-// sequence or a pair that the facet holds in the state.
+// argot::conversion_error, and so does a source that ends inside a sequence or a pair that the
+// facet holds in the state.
 template <class ToChar, class FromChar, class Step>
 std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step step,
                                   std::size_t max_input_per_call) {
@@ -61,14 +62,14 @@ std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Step ste
         const std::codecvt_base::result r =
             step(state, from, chunk_end, from, buffer, buffer + chunk_size, to_next);
         if (r == std::codecvt_base::error || to_next == buffer) {
-            throw std::logic_error("character conversion failed");
+            throw argot::conversion_error();
         }
         result.append(buffer, to_next);
     }
     // A facet may take the start of a cut sequence, or the first half of a surrogate pair, into
     // the state and report it as consumed; a source must not end inside either.
     if (!std::mbsinit(&state)) {
-        throw std::logic_error("character conversion failed");
+        throw argot::conversion_error();
     }
     return result;
 }
@@ -88,7 +89,7 @@ using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
 // and a copy per 32 characters.
 
 [[noreturn]] void conversion_failed() {
-    throw std::logic_error("character conversion failed");
+    throw argot::conversion_error();
 }
 
 using argot::detail::utf8::is_continuation_octet;
@@ -120,66 +121,83 @@ std::size_t lead_octet_count(const std::string& s) {
     return count;
 }
 
+// Where a decoding stands: the octets still to read and the place of the next character.
+struct decoding {
+    const unsigned char* from;
+    const unsigned char* const from_end;
+    wchar_t* to;
+};
+
+// Text comes in words of one script, so each step takes a run of sequences of one length,
+// where its branches are predictable; each returns with the next lead octet unread.
+
+void decode_ascii_run(decoding& d) {
+    std::uint32_t lead = *d.from;
+    do {
+        *d.to++ = static_cast<wchar_t>(lead);
+    } while (++d.from != d.from_end && (lead = *d.from) < 0x80);
+}
+
+// decode_run: a run of sequences of `Continuations` continuation octets (one to three), the
+// first of which `d.from` starts.
+template <unsigned Continuations>
+void decode_run(decoding& d) {
+    constexpr std::ptrdiff_t length = Continuations + 1;
+    constexpr std::uint32_t lead_mask = (0xFFu << (6 - Continuations)) & 0xFFu;
+    constexpr std::uint32_t lead_mark = lead_octet_marks[Continuations];
+    std::uint32_t lead = *d.from;
+    do {
+        if (d.from_end - d.from < length) {
+            conversion_failed();
+        }
+        std::uint32_t word = lead & ~lead_mask;
+        for (unsigned i = 1; i <= Continuations; ++i) {
+            word = (word << 6) | continuation_value(d.from + i);
+        }
+        *d.to++ = static_cast<wchar_t>(word);
+        d.from += length;
+    } while (d.from != d.from_end && ((lead = *d.from) & lead_mask) == lead_mark);
+}
+
+// decode_rare_sequence: one sequence of five or six octets; fails for a continuation octet
+// where a lead belongs, and for FE and FF.
+void decode_rare_sequence(decoding& d) {
+    const std::uint32_t lead = *d.from;
+    if (lead < 0xC0 || lead >= 0xFE) {
+        conversion_failed();
+    }
+    const unsigned count =
+        argot::detail::utf8::sequence_length(static_cast<unsigned char>(lead)) - 1;
+    if (static_cast<std::size_t>(d.from_end - d.from) <= count) {
+        conversion_failed();
+    }
+    std::uint32_t word = lead - lead_octet_marks[count];
+    for (unsigned i = 1; i <= count; ++i) {
+        word = (word << 6) | continuation_value(d.from + i);
+    }
+    *d.to++ = static_cast<wchar_t>(word);
+    d.from += count + 1;
+}
+
 std::wstring decode_utf8(const std::string& s) {
-    const auto* from = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* const from_end = from + s.size();
     std::wstring result(lead_octet_count(s), L'\0');
-    wchar_t* to = result.data();
-    // Text comes in words of one script, so each loop takes a run of sequences of one length,
-    // where its branches are predictable.
-    while (from != from_end) {
-        std::uint32_t lead = *from;
+    const auto* from = reinterpret_cast<const unsigned char*>(s.data());
+    decoding d{from, from + s.size(), result.data()};
+    while (d.from != d.from_end) {
+        const std::uint32_t lead = *d.from;
         if (lead < 0x80) {
-            do {
-                *to++ = static_cast<wchar_t>(lead);
-            } while (++from != from_end && (lead = *from) < 0x80);
+            decode_ascii_run(d);
         } else if ((lead & 0xE0) == 0xC0) {
-            do {
-                if (from_end - from < 2) {
-                    conversion_failed();
-                }
-                *to++ = static_cast<wchar_t>(((lead & 0x1F) << 6) | continuation_value(from + 1));
-                from += 2;
-            } while (from != from_end && ((lead = *from) & 0xE0) == 0xC0);
+            decode_run<1>(d);
         } else if ((lead & 0xF0) == 0xE0) {
-            do {
-                if (from_end - from < 3) {
-                    conversion_failed();
-                }
-                *to++ = static_cast<wchar_t>(((lead & 0x0F) << 12) |
-                                             (continuation_value(from + 1) << 6) |
-                                             continuation_value(from + 2));
-                from += 3;
-            } while (from != from_end && ((lead = *from) & 0xF0) == 0xE0);
+            decode_run<2>(d);
         } else if ((lead & 0xF8) == 0xF0) {
-            do {
-                if (from_end - from < 4) {
-                    conversion_failed();
-                }
-                *to++ = static_cast<wchar_t>(
-                    ((lead & 0x07) << 18) | (continuation_value(from + 1) << 12) |
-                    (continuation_value(from + 2) << 6) | continuation_value(from + 3));
-                from += 4;
-            } while (from != from_end && ((lead = *from) & 0xF8) == 0xF0);
+            decode_run<3>(d);
         } else {
-            // A continuation octet where a lead belongs, FE, FF, or a five- or six-octet form.
-            if (lead < 0xC0 || lead >= 0xFE) {
-                conversion_failed();
-            }
-            const unsigned count =
-                argot::detail::utf8::sequence_length(static_cast<unsigned char>(lead)) - 1;
-            if (static_cast<std::size_t>(from_end - from) <= count) {
-                conversion_failed();
-            }
-            std::uint32_t word = lead - lead_octet_marks[count];
-            for (unsigned i = 1; i <= count; ++i) {
-                word = (word << 6) | continuation_value(from + i);
-            }
-            *to++ = static_cast<wchar_t>(word);
-            from += count + 1;
+            decode_rare_sequence(d);
         }
     }
-    result.resize(static_cast<std::size_t>(to - result.data()));
+    result.resize(static_cast<std::size_t>(d.to - result.data()));
     return result;
 }
 
@@ -316,6 +334,25 @@ std::string to_local_8_bit(const std::wstring& s) {
 }
 
 namespace argot {
+
+namespace detail {
+
+std::string unicode_to_utf8(const std::wstring& s) {
+    // UTF-16 reaches to U+10FFFF only, and the facet refuses a surrogate outside a pair.
+    if constexpr (!utf8::utf16_wide) {
+        bool outside = false;
+        for (const wchar_t c : s) {
+            const std::uint32_t value = utf8::wide_bits(c);
+            outside |= (value > utf8::largest_utf16_value) | utf8::is_surrogate(value);
+        }
+        if (outside) {
+            throw conversion_error();
+        }
+    }
+    return to_utf8(s);
+}
+
+}  // namespace detail
 
 std::string to_internal(const std::string& s) {
     return s;

@@ -288,33 +288,52 @@ const option_description& options_description::find(const std::string& name, boo
 
 namespace {
 
-// raise_ambiguous: the error of a name that denotes both `first` and `second`; out of the way
-// of the lookups, which mostly find one option.
-[[noreturn]] void raise_ambiguous(const std::string& name, const option_description& first,
+using option_list = std::vector<std::shared_ptr<option_description>>;
+
+// abbreviating: whether `name` denotes the long names it begins, with approx: not when it is
+// some option's whole long name, which denotes that option alone; a name ending in "*" only
+// ever equals a wildcard.
+bool abbreviating(const option_list& options, const std::string& name, bool approx) {
+    return approx && !(!name.empty() && name.back() != '*' &&
+                       std::any_of(options.begin(), options.end(),
+                                   [&name](const std::shared_ptr<option_description>& option) {
+                                       return option->long_name() == name;
+                                   }));
+}
+
+// raise_ambiguous: the error of a name that denotes both `first` and `second`, the first two
+// matches, with the keys of every match up to the error's limit; out of the way of the
+// lookups, which mostly find one option, and once per failed lookup, so a plain scan.
+[[noreturn]] void raise_ambiguous(const option_list& options, const std::string& name, bool approx,
+                                  const option_description& first,
                                   const option_description& second) {
-    throw ambiguous_option(name, {first.key(name), second.key(name)});
+    ambiguous_option ambiguous(name, {first.key(name), second.key(name)});
+    const bool abbreviations = abbreviating(options, name, approx);
+    std::vector<std::string> candidates;
+    for (const std::shared_ptr<option_description>& option : options) {
+        if (option->match(name, abbreviations)) {
+            candidates.push_back(option->key(name));
+            if (candidates.size() == ambiguous_option::max_candidates) {
+                break;
+            }
+        }
+    }
+    ambiguous.set_candidates(std::move(candidates));
+    throw ambiguous;
 }
 
 // scanned_find: find_nothrow for a container without an index, or for the empty name: every
 // option in declaration order.
-const option_description* scanned_find(
-    const std::vector<std::shared_ptr<option_description>>& options, const std::string& name,
-    bool approx) {
-    // A name that is some option's whole long name denotes that option, not the longer names
-    // it abbreviates; a name ending in "*" only ever equals a wildcard.
-    const bool abbreviations =
-        approx && !(!name.empty() && name.back() != '*' &&
-                    std::any_of(options.begin(), options.end(),
-                                [&name](const std::shared_ptr<option_description>& option) {
-                                    return option->long_name() == name;
-                                }));
+const option_description* scanned_find(const option_list& options, const std::string& name,
+                                       bool approx) {
+    const bool abbreviations = abbreviating(options, name, approx);
     const option_description* found = nullptr;
     for (const std::shared_ptr<option_description>& option : options) {
         if (!option->match(name, abbreviations)) {
             continue;
         }
         if (found != nullptr) {
-            raise_ambiguous(name, *found, *option);
+            raise_ambiguous(options, name, approx, *found, *option);
         }
         found = option.get();
     }
@@ -330,7 +349,7 @@ const option_description* options_description::find_nothrow(const std::string& n
     }
     const auto [first, second] = m_index->first_two_matches(name, approx);
     if (second != detail::option_index::npos) {
-        raise_ambiguous(name, *m_options[first], *m_options[second]);
+        raise_ambiguous(m_options, name, approx, *m_options[first], *m_options[second]);
     }
     return first == detail::option_index::npos ? nullptr : m_options[first].get();
 }

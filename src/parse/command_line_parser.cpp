@@ -7,6 +7,8 @@
 #include "parse/split.hpp"
 #include "text/display_width.hpp"
 
+#include "encoding/unicode_text.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -35,11 +37,20 @@ std::vector<std::string> internal_args(std::vector<std::string> args) {
     return args;
 }
 
+// A wide argument must be Unicode text; one that is not is refused where the user gave it.
 std::vector<std::string> internal_args(const std::vector<std::wstring>& args) {
     std::vector<std::string> result;
     result.reserve(args.size());
     for (const std::wstring& arg : args) {
-        result.push_back(to_utf8(arg));
+        try {
+            result.push_back(detail::unicode_to_utf8(arg));
+        } catch (conversion_error& e) {
+            option_origin origin;
+            origin.kind = option_origin::command_line;
+            origin.position = result.size() + 1;
+            e.set_origin(origin);
+            throw;
+        }
     }
     return result;
 }

@@ -126,13 +126,19 @@ woption woption_from_option(const option& opt) {
     result.position_key = opt.position_key;
     result.unregistered = opt.unregistered;
     result.origin = opt.origin;
-    result.value.reserve(opt.value.size());
-    for (const std::string& token : opt.value) {
-        result.value.push_back(from_utf8(token));
-    }
-    result.original_tokens.reserve(opt.original_tokens.size());
-    for (const std::string& token : opt.original_tokens) {
-        result.original_tokens.push_back(from_utf8(token));
+    try {
+        result.value.reserve(opt.value.size());
+        for (const std::string& token : opt.value) {
+            result.value.push_back(from_utf8(token));
+        }
+        result.original_tokens.reserve(opt.original_tokens.size());
+        for (const std::string& token : opt.original_tokens) {
+            result.original_tokens.push_back(from_utf8(token));
+        }
+    } catch (conversion_error& e) {
+        e.set_option_name(opt.string_key);
+        e.set_origin(opt.origin);
+        throw;
     }
     return result;
 }
@@ -248,7 +254,13 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     for (const auto& option_desc : desc.options()) {
         const std::string& name = option_desc->long_name();
         if (name.empty()) {
-            throw error("long name required for config file");
+            // what() stays as it was; the token names the option.
+            error missing_long_name("long name required for config file");
+            option_origin origin;
+            origin.kind = option_origin::config_file;
+            origin.token = detail::option_access::short_name(*option_desc);
+            missing_long_name.set_origin(origin);
+            throw missing_long_name;
         }
         allowed_options.insert(name);
         // An option whose value may be left out takes an empty one in a file.

@@ -164,6 +164,17 @@ option_origin origin_for_error(const option& record, const std::string& key) {
     return origin;
 }
 
+// place_refusal: names, in an error that a semantic raised for a record, the option (a value
+// refused or a text that did not convert say its key) and where the record came from.
+void place_refusal(error& e, const std::string& key, const option_origin& origin) {
+    if (auto* refused = dynamic_cast<validation_error*>(&e)) {
+        refused->set_option_name(key);
+    } else if (auto* unconverted = dynamic_cast<conversion_error*>(&e)) {
+        unconverted->set_option_name(key);
+    }
+    e.set_origin(origin);
+}
+
 // find_declared: the declaration of `key`, the name of `record`; an unknown or ambiguous name
 // raises from where the record came from, an unknown one with the close names of `desc`.
 const option_description& find_declared(const options_description& desc, const std::string& key,
@@ -253,12 +264,8 @@ std::vector<variable_value*> variables_map::store_records(const parsed_options& 
         const bool first_value = entry.empty();
         try {
             semantic->parse(entry.value(), record.value, utf8);
-        } catch (validation_error& e) {
-            e.set_option_name(key);
-            e.set_origin(origin_for_error(record, key));
-            throw;
         } catch (error& e) {
-            e.set_origin(origin_for_error(record, key));
+            place_refusal(e, key, origin_for_error(record, key));
             throw;
         }
         if (first_value) {

@@ -1,7 +1,7 @@
 // Whole-string conversions between wide strings and narrow encodings: UTF-8, the local 8-bit
 // encoding of the global locale, or any std::codecvt<wchar_t, char, std::mbstate_t> facet.
-// Every failure raises std::logic_error("character conversion failed"),
-// which is not an argot::error.
+// Every failure raises argot::conversion_error ("character conversion failed", a std::logic_error
+// too), without an origin.
 #ifndef QUILL_ARGOT_CONVERT_HPP
 #define QUILL_ARGOT_CONVERT_HPP
 

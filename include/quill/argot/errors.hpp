@@ -9,6 +9,7 @@
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -102,15 +103,28 @@ private:
 };
 
 // ambiguous_option: a name that matches more than one declared option.
-// what() is "ambiguous option " + name; `alternatives` holds the keys of the matches.
+// what() is "ambiguous option " + name; `alternatives` holds the keys of the first two
+// matches. candidates() holds the keys of every match, in declaration order, up to
+// max_candidates of them, as the lookup that raised it found them (empty for an error made
+// elsewhere, when describe() lists `alternatives`).
 class QUILL_ARGOT_API ambiguous_option : public error {
 public:
+    static constexpr std::size_t max_candidates = 20;
+
     ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
     ~ambiguous_option() override;
     ambiguous_option(const ambiguous_option&) = default;
     ambiguous_option& operator=(const ambiguous_option&) = default;
 
     std::vector<std::string> alternatives;
+
+    const std::vector<std::string>& candidates() const { return m_candidates; }
+    void set_candidates(std::vector<std::string> candidates) {
+        m_candidates = std::move(candidates);
+    }
+
+private:
+    std::vector<std::string> m_candidates;
 };
 
 // multiple_values: more value tokens than a single-valued option accepts.
@@ -143,13 +157,13 @@ public:
     // set_option_name: names the option the failed value belongs to; "" restores the plain text.
     void set_option_name(const std::string& option_name);
 
-    // what: the original text, or "in option 'NAME': " + it once a name is set. The result
-    // stays valid until the next call of what() on this object. Not safe to call from two
-    // threads at once on the same object.
+    // what: the original text, or "in option 'NAME': " + it once a name is set. The text is
+    // composed by set_option_name, so the result stays valid until the object is changed or
+    // destroyed, and several threads may call what() at once on a shared object.
     const char* what() const noexcept override;
 
 private:
-    mutable std::string m_message;
+    std::string m_message;
     std::string m_option_name;
 };
 
@@ -236,13 +250,34 @@ public:
     reading_error& operator=(const reading_error&) = default;
 };
 
+// conversion_error: text that a character conversion cannot take: bytes that are not UTF-8,
+// a wide character that the local 8-bit encoding cannot hold, a wide argument that is no
+// Unicode text. what() is "character conversion failed", whatever the conversion; the
+// conversion functions raise it without an origin, and store() and the wide parsers name the
+// option (its key, "" when none is known) and the origin of the text they were converting.
+class QUILL_ARGOT_API conversion_error : public error {
+public:
+    conversion_error();
+    ~conversion_error() override;
+    conversion_error(const conversion_error&) = default;
+    conversion_error& operator=(const conversion_error&) = default;
+
+    const std::string& option_name() const { return m_option_name; }
+    void set_option_name(const std::string& option_name) { m_option_name = option_name; }
+
+private:
+    std::string m_option_name;
+};
+
 // describe: the one line a program should show its user for `e`: what went wrong in plain
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
 // with the close names as the user would write them. Characters a terminal would not show
-// (control characters, a byte-order mark, bytes that are not UTF-8) are escaped and very long
-// values shortened, so the line stays one readable line. For an exception that is not an
-// argot error, or one without an origin, it is what(), with such characters escaped.
+// or that would break or reorder the line (control characters, a byte-order mark, U+2028,
+// U+2029, the bidirectional controls U+202A..U+202E and U+2066..U+2069, bytes that are not
+// UTF-8) are escaped and very long values shortened, so the line stays one readable line. For
+// an exception that is not an argot error, or one without an origin, it is what(), escaped
+// and shortened alike: each quoted piece after 60 characters, the whole after 200.
 QUILL_ARGOT_API std::string describe(const std::exception& e);
 
 }  // namespace quill::argot

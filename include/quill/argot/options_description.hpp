@@ -146,7 +146,8 @@ public:
     // name that is an option's whole long name (not a wildcard's) denotes that option alone,
     // whatever longer names begin with it: "color" finds color beside color-scheme. Raises
     // unknown_option("unknown option NAME") when none does and ambiguous_option("ambiguous
-    // option NAME") at the second match, with the keys of the first two matches.
+    // option NAME") at the second match, with the keys of the first two matches and, as its
+    // candidates(), of every match up to ambiguous_option::max_candidates.
     const option_description& find(const std::string& name, bool approx) const;
     // find_nothrow: as find, but returns null when no option matches.
     const option_description* find_nothrow(const std::string& name, bool approx) const;
@@ -183,15 +184,16 @@ private:
 // length of `name` (one for short names, up to three for long ones), where a swap of two
 // neighbouring characters counts as one edit. A wildcard offers its stem ("plugin." of
 // "plugin.*") when the beginning of `name` is close to it. Nothing for a name that is close to
-// no declared name.
+// no declared name, nor for the empty name.
 QUILL_ARGOT_API std::vector<std::string> suggest(const options_description& desc,
                                                  const std::string& name, std::size_t max = 3);
 
 // check_declarations: for a program's own tests of its declarations; raises std::logic_error
 // listing, one per line after the first, every problem of `desc`: two options with the same
 // long or short name, an option with neither a long nor a short name, a wildcard that covers
-// another declared option; and of `positional`: a name that no option of `desc` declares, an
-// option whose semantic takes no token. A correct description passes silently.
+// another declared option, a default or implicit value that is none of the option's choices;
+// and of `positional`: a name that no option of `desc` declares, an option whose semantic
+// takes no token. A correct description passes silently.
 QUILL_ARGOT_API void check_declarations(const options_description& desc,
                                         const positional_options_description* positional = nullptr);
 // check_declarations: as above, and two options whose names environment_name_mapper(desc,
