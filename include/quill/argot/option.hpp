@@ -97,7 +97,7 @@ public:
 
 // basic_parsed_options<wchar_t>: the records with their values decoded from UTF-8 to wide
 // strings; utf8_encoded_options keeps the narrow bundle, which store() reads. Building it from
-// a value that is not valid UTF-8 raises std::logic_error("character conversion failed").
+// a value that is not valid UTF-8 raises conversion_error("character conversion failed").
 template <>
 class QUILL_ARGOT_API basic_parsed_options<wchar_t> {
 public:

@@ -45,7 +45,7 @@ class QUILL_ARGOT_API basic_command_line_parser {
 public:
     // basic_command_line_parser: parses argv[1] to argv[argc - 1] (the program name is
     // dropped; a null element ends the list), or a copy of `args`. A wide argument that is not
-    // valid UTF-16/UTF-32 raises std::logic_error("character conversion failed").
+    // valid UTF-16/UTF-32 raises conversion_error("character conversion failed").
     basic_command_line_parser(int argc, const Char* const argv[]);
     explicit basic_command_line_parser(const std::vector<std::basic_string<Char>>& args);
     // Copies and moves take every setting; defined in the library with the destructor, as for
@@ -148,7 +148,7 @@ QUILL_ARGOT_API wparsed_options parse_command_line(int argc, wchar_t** argv,
 // receives every character. On Windows the narrow argv of main holds the ANSI code page, which
 // loses every character outside it: there the arguments come from the process's wide command
 // line (GetCommandLineW), split by the rules of split_winmain, and argc and argv are not read
-// (a command line that is no UTF-16 raises std::logic_error("character conversion failed")).
+// (a command line that is no UTF-16 raises conversion_error("character conversion failed")).
 // Elsewhere they are argv[1] to argv[argc - 1] as they are, UTF-8 where the system's locale is.
 QUILL_ARGOT_API std::vector<std::string> utf8_arguments(int argc, const char* const argv[]);
 // The non-const argv of main.

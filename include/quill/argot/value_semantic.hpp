@@ -81,7 +81,7 @@ public:
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
 // tokens of character type Char. parse() brings the narrow (possibly UTF-8) tokens into that
 // form first: local 8-bit narrow strings for char, wide strings for wchar_t. A conversion
-// failure raises std::logic_error("character conversion failed") and xparse is not called.
+// failure raises conversion_error("character conversion failed") and xparse is not called.
 template <class Char>
 class value_semantic_codecvt_helper;
 
