@@ -2,7 +2,9 @@
 #include <quill/argot/options_description.hpp>
 
 #include "text/display_width.hpp"
+#include "text/escape.hpp"
 #include "text/strings.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -111,68 +113,38 @@ namespace {
 constexpr std::size_t longest_shown = 60;
 constexpr std::size_t longest_library_text = 200;
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
-
-void append_escaped(std::string& out, unsigned char octet) {
-    out += "\\x";
-    out += hex_digits[octet >> 4];
-    out += hex_digits[octet & 0xF];
-}
-
 // append_code_point: `\uXXXX` for a character of the Basic Multilingual Plane.
-void append_code_point(std::string& out, unsigned code_point) {
+void append_code_point(std::string& out, char32_t code_point) {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) {
-        out += hex_digits[(code_point >> shift) & 0xF];
+        out += detail::upper_hex_digits[(code_point >> shift) & 0xF];
     }
 }
 
-// The three-octet characters that would change the lines of a terminal or the order it shows
-// text in: the byte-order mark, the line and paragraph separators U+2028 and U+2029, and the
-// bidirectional controls U+202A to U+202E and U+2066 to U+2069; 0 for any other.
-unsigned layout_control(std::string_view sequence) {
-    if (sequence == "\xEF\xBB\xBF") {
-        return 0xFEFF;
-    }
-    if (sequence.size() != 3 || sequence[0] != '\xE2') {
-        return 0;
-    }
-    const auto second = static_cast<unsigned char>(sequence[1]);
-    const auto third = static_cast<unsigned char>(sequence[2]);
-    const bool separator_or_embedding = second == 0x80 && third >= 0xA8 && third <= 0xAE;
-    const bool isolate = second == 0x81 && third >= 0xA6 && third <= 0xA9;
-    return separator_or_embedding || isolate ? 0x2000 | ((second & 0x3Fu) << 6) | (third & 0x3Fu)
-                                             : 0;
+// is_layout_control: the characters that would change the lines of a terminal or the order it
+// shows text in: the byte-order mark, the line and paragraph separators U+2028 and U+2029, and
+// the bidirectional controls U+202A to U+202E and U+2066 to U+2069.
+constexpr bool is_layout_control(char32_t c) {
+    return c == 0xFEFF || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // append_character: appends the character that begins `text` as a terminal may show it:
 // control characters, the layout controls above and bytes that are not UTF-8 escaped.
 // Returns the octets it took.
 std::size_t append_character(std::string& out, std::string_view text) {
-    const auto octet = static_cast<unsigned char>(text[0]);
-    if (octet < 0x20 || octet == 0x7F) {
-        append_escaped(out, octet);
-        return 1;
-    }
-    if (octet < 0x80) {
-        out += static_cast<char>(octet);
-        return 1;
-    }
-    const std::size_t length = octet >= 0xF0 ? 4 : octet >= 0xE0 ? 3 : octet >= 0xC0 ? 2 : 1;
-    const std::string_view sequence = text.substr(0, length);
-    if (sequence.size() != length || length == 1 || !detail::is_valid_utf8(sequence)) {
-        append_escaped(out, octet);
-        return 1;
-    }
-    if (length == 2 && octet == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0) {
-        // The control characters U+0080 to U+009F.
-        append_escaped(out, static_cast<unsigned char>(sequence[1]));
-    } else if (const unsigned control = layout_control(sequence)) {
-        append_code_point(out, control);
+    const auto* const octets = reinterpret_cast<const unsigned char*>(text.data());
+    const detail::utf8::decoded_scalar character =
+        detail::utf8::decode_well_formed(octets, octets + text.size());
+    const char32_t c = character.value;
+    if (c == detail::utf8::not_a_scalar || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        // Bytes that are not UTF-8, and the C0 and C1 control characters with DEL.
+        detail::append_hex_escape(out, static_cast<unsigned char>(c < 0x100 ? c : octets[0]));
+    } else if (is_layout_control(c)) {
+        append_code_point(out, c);
     } else {
-        out += sequence;
+        out.append(text.data(), character.length);
     }
-    return length;
+    return character.length;
 }
 
 // escaped: `text` as one readable piece of a line, escaped, and shortened to `longest`
