@@ -4,7 +4,9 @@
 // declared by the first line of the rest (names separated by blanks, each an untyped value)
 // instead of the fixed one with sections and wildcards, bit 2 (wide streams) the octet 0xFF
 // read as the negative character -2 where the text is not UTF-8 (not -1, which a wide stream
-// cannot hold apart from its end-of-file value). The rest is the file.
+// cannot hold apart from its end-of-file value), bit 3 a command line before the file: the
+// text up to the first NUL, its arguments separated by the octet 0x01, which may give a
+// wildcard names that no file can (the bare stem, "#", line breaks). The rest is the file.
 //
 // Properties: a reference reading of the file, written from the file format rules, predicts
 // the outcome exactly: the same records in the same order, or the same error (type and text)
@@ -15,8 +17,8 @@
 // ends as store() of the records; and the map that store() made, written with
 // write_config_file and read back, gives every value with the same text form, but for values
 // that a comment of the dump names as not written (of the fixed description, only a wide
-// title that the local encoding cannot hold, and a wide file's value that the local encoding
-// left with a blank, tab or line break at an end).
+// title that the local encoding cannot hold, a wide file's value that the local encoding
+// left with a blank, tab or line break at an end, and what the command line gave).
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -213,10 +215,40 @@ result observe(Parse&& parse) {
     return r;
 }
 
+// in_comment: `name` as a comment of the dump names it: as it is, or, when it holds a control
+// character, in double quotes with C escapes.
+std::string in_comment(const std::string& name) {
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (plain) {
+        return name;
+    }
+    std::string quoted = "\"";
+    for (const char c : name) {
+        const auto octet = static_cast<unsigned char>(c);
+        const char* escape = c == '"'    ? "\\\""
+                             : c == '\\' ? "\\\\"
+                             : c == '\n' ? "\\n"
+                             : c == '\t' ? "\\t"
+                             : c == '\r' ? "\\r"
+                                         : nullptr;
+        if (escape != nullptr) {
+            quoted += escape;
+        } else if (octet < 0x20 || octet == 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            quoted += std::string("\\x") + digits[octet >> 4] + digits[octet & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 // check_round_trip: the dump of `vm` reads back as `vm`, as the header says; `from_wide` says
-// that `vm` was stored from a wide file.
+// that `vm` was stored from a wide file, `from_command_line` holds the keys a command line gave.
 void check_round_trip(const po::variables_map& vm, const po::options_description& desc, bool fixed,
-                      bool from_wide) {
+                      bool from_wide, const std::set<std::string>& from_command_line) {
     std::ostringstream written;
     po::write_config_file(written, vm, desc);
     const std::string dump = written.str();
@@ -231,18 +263,36 @@ void check_round_trip(const po::variables_map& vm, const po::options_description
         const std::shared_ptr<const po::value_semantic> semantic = desc.find(key, false).semantic();
         std::vector<std::string> texts;
         const bool has_text = semantic->value_text(value.value(), texts);
+        // The comment names the key, or the part of it after a dot under a section header.
+        bool named = dump.find("# " + in_comment(key) + ": ") != std::string::npos;
+        for (std::string::size_type dot = key.find('.'); !named && dot != std::string::npos;
+             dot = key.find('.', dot + 1)) {
+            named = dump.find("# " + in_comment(key.substr(dot + 1)) + ": ") != std::string::npos;
+        }
         const auto read = back.find(key);
         if (has_text && read != back.end()) {
             std::vector<std::string> read_texts;
             semantic->value_text(read->second.value(), read_texts);
-            require(read_texts == texts, "'" + key + "' read back otherwise from:\n" + dump);
+            if (read_texts == texts) {
+                continue;
+            }
+            // A command line may give a list elements that no file can hold: the rest reads
+            // back, in order, and a comment names the key.
+            std::vector<std::string>::const_iterator next = texts.begin();
+            for (const std::string& text : read_texts) {
+                next = std::find(next, texts.cend(), text);
+                require(next != texts.cend(), "'" + key + "' read back otherwise from:\n" + dump);
+                ++next;
+            }
+            require(from_command_line.count(key) != 0 && named,
+                    "'" + key + "' read back otherwise from:\n" + dump);
             continue;
         }
         require(read == back.end(), "'" + key + "' was read back without a text form");
-        const std::string name = key.substr(key.rfind('.') + 1);
-        require(dump.find("# " + key + ": ") != std::string::npos ||
-                    dump.find("# " + name + ": ") != std::string::npos,
-                "'" + key + "' was left out of the dump silently:\n" + dump);
+        require(named, "'" + key + "' was left out of the dump silently:\n" + dump);
+        if (from_command_line.count(key) != 0) {
+            continue;
+        }
         // A file never gives a value with what the reader trims (blanks, tabs, carriage
         // returns, line feeds) at either end; but a wide file's value reaches a narrow option
         // through the local encoding, whose conversion may drop a character it cannot hold
@@ -255,12 +305,24 @@ void check_round_trip(const po::variables_map& vm, const po::options_description
     }
 }
 
-void store_and_notify(const po::parsed_options& parsed, const po::wparsed_options* wide,
-                      bool fixed) {
+// store_and_notify: stores `command_line` (when given and it stores at all), then the file.
+void store_and_notify(const po::parsed_options& parsed, const po::wparsed_options* wide, bool fixed,
+                      const po::parsed_options* command_line) {
     if (wide == nullptr) {
         argot_fuzz::require_same_stores(parsed, false);
     }
     po::variables_map vm;
+    std::set<std::string> from_command_line;
+    if (command_line != nullptr) {
+        if (argot_fuzz::documented([&] { store(*command_line, vm); }) ==
+            argot_fuzz::outcome::completed) {
+            for (const po::option& record : command_line->options) {
+                from_command_line.insert(record.string_key);
+            }
+        } else {
+            vm = po::variables_map();
+        }
+    }
     const argot_fuzz::outcome stored = argot_fuzz::documented([&] {
         if (wide != nullptr) {
             store(*wide, vm);
@@ -275,7 +337,7 @@ void store_and_notify(const po::parsed_options& parsed, const po::wparsed_option
         require(vm.count(record.string_key) == 1,
                 "store() lost the record of '" + record.string_key + "'");
     }
-    check_round_trip(vm, *parsed.description, fixed, wide != nullptr);
+    check_round_trip(vm, *parsed.description, fixed, wide != nullptr, from_command_line);
     argot_fuzz::documented([&] { notify(vm); });
 }
 
@@ -303,7 +365,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool wide_stream = (control & 0x01U) != 0;
     const bool declared_by_input = (control & 0x02U) != 0;
     const bool negative_ff = (control & 0x04U) != 0;
+    const bool with_command_line = (control & 0x08U) != 0;
     std::string text = input.rest();
+    std::vector<std::string> arguments;
+    if (with_command_line) {
+        const std::string::size_type nul = text.find('\0');
+        const std::string line = text.substr(0, nul);
+        text = nul == std::string::npos ? std::string() : text.substr(nul + 1);
+        std::string::size_type begin = 0;
+        for (;;) {
+            const std::string::size_type end = line.find('\x01', begin);
+            arguments.push_back(line.substr(begin, end - begin));
+            if (end == std::string::npos) {
+                break;
+            }
+            begin = end + 1;
+        }
+    }
 
     po::options_description declared;
     const po::options_description* desc = &fixed_description();
@@ -385,6 +463,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a wide record differs from its narrow form");
         }
     }
-    store_and_notify(parsed, wide_result.get(), !declared_by_input);
+    std::unique_ptr<po::parsed_options> command_line;
+    if (with_command_line) {
+        argot_fuzz::documented([&] {
+            command_line = std::make_unique<po::parsed_options>(
+                po::command_line_parser(arguments).options(*desc).run());
+        });
+    }
+    store_and_notify(parsed, wide_result.get(), !declared_by_input, command_line.get());
     return 0;
 }

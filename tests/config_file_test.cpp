@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -414,6 +415,97 @@ TEST(ConfigFileByName, ReadsTheFileOrNamesIt) {
                       "can not read options configuration file '" + missing + "'");
     EXPECT_THROW_WHAT(po::parse_config_file<wchar_t>(missing.c_str(), desc), po::reading_error,
                       "can not read options configuration file '" + missing + "'");
+}
+
+// An error about the file as a whole says where it comes from: the file, at no line.
+TEST(ConfigFileByName, ErrorsAboutTheWholeFileNameIt) {
+    const po::options_description desc = described({"name"});
+    const std::string missing = ARGOT_TEST_DATA_DIR "/config/no-such-file.cfg";
+    const std::function<void()> reads[] = {
+        [&] { po::parse_config_file(missing, desc); },
+        [&] { po::parse_config_file(missing.c_str(), desc, false, 100); },
+        [&] { po::parse_config_file<wchar_t>(missing.c_str(), desc); },
+    };
+    for (const auto& read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "a missing file was read";
+        } catch (const po::reading_error& e) {
+            EXPECT_EQ(e.origin().kind, po::option_origin::config_file);
+            EXPECT_EQ(e.origin().source_name(), missing);
+            EXPECT_EQ(e.origin().position, 0u);
+        }
+    }
+}
+
+// A file by name is read up to its limit: one octet more raises reading_error naming the file
+// and the limit, however the octets fall into lines, and in both widths.
+TEST(ConfigFileByName, FilesPastTheLimitAreRefused) {
+    const po::options_description desc = described({"name", "other"});
+    argot_test::temporary_file file;
+    const std::string path = file.path().string();
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"lines", "name = a\nother = b\n"},
+        {"a last line without a line break", "name = a\nother = bcd"},
+        {"one line", "name = " + std::string(200, 'x')},
+        {"blank lines", std::string(300, '\n')},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        std::ofstream(file.path(), std::ios::binary) << f.text;
+        const std::uintmax_t size = f.text.size();
+        EXPECT_NO_THROW(po::parse_config_file(path, desc, false, size));
+        EXPECT_NO_THROW(po::parse_config_file<wchar_t>(path, desc, false, size));
+        const std::string refused = "options configuration file '" + path + "' is larger than " +
+                                    std::to_string(size - 1) + " bytes";
+        EXPECT_THROW_WHAT(po::parse_config_file(path, desc, false, size - 1), po::reading_error,
+                          refused);
+        EXPECT_THROW_WHAT(po::parse_config_file<wchar_t>(path.c_str(), desc, false, size - 1),
+                          po::reading_error, refused);
+        try {
+            po::parse_config_file(path.c_str(), desc, false, 0);
+            ADD_FAILURE() << "a file was read past a limit of 0";
+        } catch (const po::reading_error& e) {
+            EXPECT_EQ(e.origin().kind, po::option_origin::config_file);
+            EXPECT_EQ(e.origin().source_name(), path);
+        }
+    }
+    EXPECT_EQ(po::default_config_file_limit, std::uintmax_t(1) << 30);
+}
+
+// A plain switch (declared without a value) is on whatever value a file gives it, so a file
+// that says "off" would turn it on: store() refuses exactly those words.
+TEST(ConfigFileStore, PlainSwitchRefusesWordsThatSayOff) {
+    po::options_description desc;
+    desc.add_options()("gzip,z", "compress")("verbose", po::bool_switch())("raw",
+                                                                           new po::untyped_value());
+    for (const std::string word : {"no", "NO", "off", "Off", "false", "FALSE", "0"}) {
+        SCOPED_TRACE(word);
+        std::istringstream is("[]\n\ngzip = " + word + "\n");
+        po::variables_map vm;
+        try {
+            po::store(po::parse_config_file(is, desc, false, "app.cfg"), vm);
+            ADD_FAILURE() << "the switch was stored";
+        } catch (const po::invalid_option_value& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "in option 'gzip': invalid option value '" + word + "'");
+            EXPECT_EQ(e.origin().kind, po::option_origin::config_file);
+            EXPECT_EQ(e.origin().position, 3u);
+            EXPECT_EQ(e.origin().source_name(), "app.cfg");
+        }
+    }
+    for (const std::string word : {"yes", "on", "1", "nope", "offline", "00", "'no'", "no no"}) {
+        SCOPED_TRACE(word);
+        std::istringstream is("gzip = " + word + "\nverbose = no\nraw = off\n");
+        po::variables_map vm;
+        ASSERT_NO_THROW(po::store(po::parse_config_file(is, desc), vm));
+        EXPECT_EQ(vm.count("gzip"), 1u) << "any other word turns the switch on";
+        EXPECT_FALSE(vm["verbose"].as<bool>()) << "a bool switch reads the word itself";
+        EXPECT_EQ(vm["raw"].as<std::string>(), "off") << "an untyped value keeps its token";
+    }
 }
 
 // With unregistered names allowed, an unknown name becomes a record that keeps the name with

@@ -142,6 +142,37 @@ TEST(ParseEnvironment, StoreRefusesUndeclaredNames) {
     EXPECT_EQ(level, 4);
 }
 
+// A plain switch (declared without a value) is on whatever value its variable has, so a
+// variable that says "off" would turn it on: store() refuses exactly those words.
+TEST(ParseEnvironment, PlainSwitchRefusesWordsThatSayOff) {
+    po::options_description desc;
+    desc.add_options()("gzip,z", "compress")("verbose", po::bool_switch())("raw",
+                                                                           new po::untyped_value());
+    for (const std::string word : {"no", "No", "off", "OFF", "false", "False", "0"}) {
+        SCOPED_TRACE(word);
+        const replaced_environment env({"APP_GZIP=" + word});
+        po::variables_map vm;
+        try {
+            po::store(po::parse_environment(desc, "APP_"), vm);
+            ADD_FAILURE() << "the switch was stored";
+        } catch (const po::invalid_option_value& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "in option 'gzip': invalid option value '" + word + "'");
+            EXPECT_EQ(e.origin().kind, po::option_origin::environment);
+            EXPECT_EQ(e.origin().token, "APP_GZIP");
+        }
+    }
+    for (const std::string word : {"", "yes", "1", "nah", "off!", "0.0"}) {
+        SCOPED_TRACE(word);
+        const replaced_environment env({"APP_GZIP=" + word, "APP_VERBOSE=no", "APP_RAW=off"});
+        po::variables_map vm;
+        ASSERT_NO_THROW(po::store(po::parse_environment(desc, "APP_"), vm));
+        EXPECT_EQ(vm.count("gzip"), 1u) << "any other value turns the switch on";
+        EXPECT_FALSE(vm["verbose"].as<bool>()) << "a bool switch reads the word itself";
+        EXPECT_EQ(vm["raw"].as<std::string>(), "off") << "an untyped value keeps its token";
+    }
+}
+
 // Runs against the real process environment, with variables whose prefix no other program
 // uses.
 class ProcessEnvironment : public ::testing::Test {

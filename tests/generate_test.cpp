@@ -446,7 +446,7 @@ a file to copy or move
 .SH ENVIRONMENT
 .TP
 \fBRELAY_HELP\fR
-Sets \fB\-\-help\fR.
+Any value turns on \fB\-\-help\fR, but no, off, false and 0 are refused.
 .TP
 \fBRELAY_CONFIG\fR
 Sets \fB\-\-config\fR.
@@ -1246,6 +1246,39 @@ TEST(ConfigFile, HowEachValueIsWritten) {
         {"a name at the top that would read as a section header under its own",
          [](auto& d) { d.add_options()("[x.y", po::value<std::string>(), ""); },
          [](auto& vm) { put(vm, "[x.y", std::string("z]")); }, "[[x]\ny = z]\n"},
+        {"a wildcard's bare stem, which the reader refuses, as a comment",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.", std::string("v")); },
+         "# sec.: not written: its name does not read back from a configuration file\n"},
+        {"a '#' in what would be the section, as a comment at the top",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.a#b.c", std::string("v#")); },
+         "# sec.a#b.c: not written: its name does not read back from a configuration file\n"},
+        {"a line break in a name, as a comment on one line",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.a\nb", std::string("v")); },
+         "# \"sec.a\\nb\": not written: its name does not read back from a configuration "
+         "file\n"},
+        {"a defaulted value under a name that does not read back",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.", std::string("v"), true); },
+         "# sec.: default not written: its name does not read back from a configuration file\n"},
+        {"a line break in a name no option declares, as a comment on one line",
+         [](auto& d) { d.add_options()("n", po::value<int>(), ""); },
+         [](auto& vm) { put(vm, "o\r\np", 4); },
+         "# \"o\\r\\np\": not written: no option of the description declares it\n"},
+        {"an '=' after the last dot cannot be written",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.a=b", std::string("v")); },
+         "# sec.a=b: not written: its name does not read back from a configuration file\n"},
+        {"an '=' before the last dot goes into the header",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.a=b.c", std::string("v")); }, "[sec.a=b]\nc = v\n"},
+        {"a value that cannot be written under a name that can, where the name reads back",
+         [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "sec.x.y", std::string("a#b")); },
+         "[sec.x]\n# y: not written: it holds a '#', which starts a comment in a configuration "
+         "file\n"},
         {"help text lines as comments",
          [](auto& d) { d.add_options()("n", po::value<int>(), "one\n\ntwo\tthree"); },
          [](auto& vm) { put(vm, "n", 1); }, "# one\n#\n# twothree\nn = 1\n"},
@@ -1286,7 +1319,8 @@ po::options_description every_type() {
         ("strings", po::value<std::vector<std::string>>()->composing(), "a list of strings")
         ("ints", po::value<std::vector<int>>(), "a list of ints")
         ("raw", new po::untyped_value(), "an untyped value")
-        ("plugin.*", po::value<std::string>(), "a wildcard");
+        ("plugin.*", po::value<std::string>(), "a wildcard")
+        ("odd.*", po::value<std::string>(), "a wildcard given odd names");
     // clang-format on
     return desc;
 }
@@ -1302,6 +1336,10 @@ public:
             if (name == "plugin.*") {
                 for (std::size_t i = below(4); i > 0; --i) {
                     put(vm, "plugin." + key_name(), text());
+                }
+            } else if (name == "odd.*") {
+                for (std::size_t i = below(4); i > 0; --i) {
+                    put(vm, "odd." + odd_key_name(), text());
                 }
             } else if (below(3) != 0) {
                 put(vm, name, value_for(name));
@@ -1370,6 +1408,17 @@ private:
             made += pieces[below(std::size(pieces))];
         }
         return made + "e";
+    }
+
+    // odd_key_name: the rest of a name that a command line gives a wildcard but a file may not:
+    // nothing at all (the bare stem), "#", line breaks, "=", blanks, brackets, dots.
+    std::string odd_key_name() {
+        static const char* const pieces[] = {"a", "#", "\n", "\r", "=", " ", "\t", "[", "]", "."};
+        std::string made;
+        for (std::size_t i = below(5); i > 0; --i) {
+            made += pieces[below(std::size(pieces))];
+        }
+        return made;
     }
 
     std::any value_for(const std::string& name) {
@@ -1468,6 +1517,54 @@ map_texts expected_back(const map_texts& written, const map_texts& defaults,
     return expected;
 }
 
+// odd: whether `key` is one of the odd names of random_map, which the next test checks apart.
+bool odd(const std::string& key) {
+    return key.compare(0, 4, "odd.") == 0;
+}
+
+// shown_in_comment: `key` as a comment of the dump names it: in double quotes with C escapes
+// when it holds a control character (of those odd names give).
+std::string shown_in_comment(const std::string& key) {
+    if (key.find_first_of("\n\r\t") == std::string::npos) {
+        return key;
+    }
+    std::string shown = "\"";
+    for (const char c : key) {
+        shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    return shown + "\"";
+}
+
+// check_odd_names: each odd name of `vm` reads back from the dump with its value, or the dump
+// names it in a comment. A name that is the bare stem or holds a "#" or a line break cannot be
+// written, nor one that ends in a blank, which the reader trims; one without "=" (which may go
+// into a header) can be, unless its value cannot.
+void check_odd_names(const map_texts& written, const map_texts& back, const std::string& dump,
+                     bool include_defaults) {
+    for (const auto& [key, entry] : written) {
+        if (!odd(key)) {
+            continue;
+        }
+        SCOPED_TRACE(shown_in_comment(key));
+        const std::string& text = entry.first.front();
+        const bool unwritable = key == "odd." || key.find_first_of("#\n") != std::string::npos ||
+                                std::string(" \t\r").find(key.back()) != std::string::npos;
+        const bool writable = !unwritable && key.find('=') == std::string::npos && held(key, text);
+        const auto read = back.find(key);
+        if (read != back.end()) {
+            EXPECT_FALSE(unwritable);
+            EXPECT_EQ(read->second, (std::pair<std::vector<std::string>, bool>(
+                                        entry.first, entry.second && !include_defaults)));
+        } else {
+            EXPECT_FALSE(writable);
+            // A value that cannot be written is named where its name reads back.
+            if (held(key, text)) {
+                EXPECT_NE(dump.find("# " + shown_in_comment(key) + ": "), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(ConfigFile, ReadsBackOnRandomMaps) {
     const po::options_description desc = every_type();
     po::variables_map only_defaults;
@@ -1485,7 +1582,15 @@ TEST(ConfigFile, ReadsBackOnRandomMaps) {
             po::variables_map back;
             std::istringstream is(dump.str());
             ASSERT_NO_THROW(po::store(po::parse_config_file(is, desc), back));
-            EXPECT_EQ(texts_of(back, desc), expected_back(written, defaults, include_defaults));
+            map_texts read = texts_of(back, desc);
+            check_odd_names(written, read, dump.str(), include_defaults);
+            map_texts expected = expected_back(written, defaults, include_defaults);
+            for (map_texts* texts : {&read, &expected}) {
+                for (auto i = texts->begin(); i != texts->end();) {
+                    i = odd(i->first) ? texts->erase(i) : std::next(i);
+                }
+            }
+            EXPECT_EQ(read, expected);
         }
     }
 }

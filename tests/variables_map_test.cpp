@@ -1,4 +1,7 @@
+#include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
+#include <quill/argot/parsers.hpp>
+#include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
 #include "test_support.hpp"
@@ -7,10 +10,12 @@
 
 #include <algorithm>
 #include <any>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -609,6 +614,169 @@ TEST(StoreSources, FirstCallWinsAcrossManyCalls) {
         EXPECT_EQ(vm[name].as<std::vector<std::string>>(), values) << name;
     }
     EXPECT_EQ(vm.size(), first_value.size() + collected.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The origin follows the value: a value that a later occurrence replaces (take_last) comes
+// from that occurrence; one that collects its occurrences (a list, a counter) from the first.
+TEST(StoreOrigins, FollowTheValue) {
+    po::options_description desc;
+    desc.add_options()("jobs,j", po::value<int>()->take_last(), "")(
+        "include,I", po::value<std::vector<std::string>>(), "")("verbose,v", po::counter(), "")(
+        "level", po::value<int>()->take_last()->composing(), "");
+    const struct {
+        std::vector<const char*> args;
+        const char* key;
+        std::string value;
+        std::size_t position;
+        const char* token;
+    } cases[] = {
+        {{"-j", "1", "-j", "2", "-j3"}, "jobs", "3", 5, "-j"},
+        {{"-j3"}, "jobs", "3", 1, "-j"},
+        {{"--jobs=4", "-v", "-j", "5"}, "jobs", "5", 3, "-j"},
+        {{"-Ia", "-v", "-I", "b"}, "include", "a", 1, "-I"},
+        {{"-I", "a", "-Ib"}, "include", "a", 1, "-I"},
+        {{"-v", "-j1", "-vv"}, "verbose", "3", 1, "-v"},
+        {{"--level=1", "--level=2"}, "level", "2", 2, "--level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" ") + c.args.back());
+        std::vector<const char*> argv = {"prog"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        po::variables_map vm;
+        po::store(po::parse_command_line(static_cast<int>(argv.size()), argv.data(), desc), vm);
+        std::vector<std::string> texts;
+        desc.find(c.key, false).semantic()->value_text(vm[c.key].value(), texts);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), c.value);
+        EXPECT_EQ(vm[c.key].origin().kind, po::option_origin::command_line);
+        EXPECT_EQ(vm[c.key].origin().position, c.position);
+        EXPECT_EQ(vm[c.key].origin().token, c.token);
+    }
+
+    // A composing take_last option given again by a later source takes that source's value,
+    // and its origin; a refused value leaves both.
+    po::variables_map vm;
+    const char* argv[] = {"prog", "--level=1"};
+    po::store(po::parse_command_line(2, argv, desc), vm);
+    std::istringstream file("level = 7\n");
+    po::store(po::parse_config_file(file, desc, false, "app.cfg"), vm);
+    EXPECT_EQ(vm["level"].as<int>(), 7);
+    EXPECT_EQ(vm["level"].origin().kind, po::option_origin::config_file);
+    EXPECT_EQ(vm["level"].origin().source_name(), "app.cfg");
+    std::istringstream bad("level = x\n");
+    EXPECT_THROW(po::store(po::parse_config_file(bad, desc), vm), po::invalid_option_value);
+    EXPECT_EQ(vm["level"].as<int>(), 7);
+    EXPECT_EQ(vm["level"].origin().source_name(), "app.cfg");
+}
+
+// A plain switch is refused a word that says "off" only where a user writes a value for it:
+// in a file or the environment; a client's own records (origin none) keep today's meaning.
+TEST(StorePlainSwitch, RefusesWordsThatSayOffFromFilesAndTheEnvironment) {
+    po::options_description desc;
+    desc.add_options()("gzip,z", "compress");
+    using po::option_origin;
+    const struct {
+        option_origin::kind_t kind;
+        std::vector<std::string> tokens;
+        bool refused;
+    } cases[] = {
+        {option_origin::config_file, {"oFf"}, true},
+        {option_origin::environment, {"FALSE"}, true},
+        {option_origin::environment, {"0"}, true},
+        {option_origin::config_file, {"no", "no"}, false},
+        {option_origin::config_file, {"n"}, false},
+        {option_origin::environment, {"offf"}, false},
+        {option_origin::none, {"no"}, false},
+        {option_origin::command_line, {"no"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.tokens.front());
+        po::option given("gzip", c.tokens);
+        given.origin.kind = c.kind;
+        given.origin.position = 4;
+        po::variables_map vm;
+        const po::parsed_options parsed = bundle(desc, {given});
+        if (c.refused) {
+            try {
+                po::store(parsed, vm);
+                ADD_FAILURE() << "stored";
+            } catch (const po::invalid_option_value& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "in option 'gzip': invalid option value '" + c.tokens.front() + "'");
+                EXPECT_EQ(e.origin().kind, c.kind);
+                EXPECT_EQ(e.origin().position, 4u);
+            }
+            EXPECT_TRUE(vm["gzip"].empty());
+        } else {
+            // Two tokens are refused as before, by the untyped value itself.
+            const std::string outcome = outcome_of([&] { po::store(parsed, vm); });
+            EXPECT_EQ(outcome.empty(), c.tokens.size() == 1) << outcome;
+        }
+    }
+}
+
+// notify() names the first missing required option in key order, whatever order the options
+// were declared in and however many descriptions declared them.
+TEST(StoreRequired, FirstMissingInKeyOrderWhateverTheDeclarationOrder) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("r" + std::to_string(i * 7919 % 300));
+    }
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> order = names;
+        if (round == 1) {
+            std::sort(order.begin(), order.end());
+        } else if (round == 2) {
+            std::sort(order.rbegin(), order.rend());
+        } else {
+            std::shuffle(order.begin(), order.end(), random);
+        }
+        // Two descriptions that share a third of their options, stored one after the other.
+        po::options_description first;
+        po::options_description second;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i % 3 != 2) {
+                first.add_options()(order[i].c_str(), po::value<int>()->required(), "");
+            }
+            if (i % 3 != 0) {
+                second.add_options()(order[i].c_str(), po::value<int>()->required(), "");
+            }
+        }
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<po::option> given;
+        std::set<std::string> missing;
+        for (const std::string& name : sorted) {
+            if (random() % 4 == 0) {
+                missing.insert(name);
+            } else if (first.find_nothrow(name, false) != nullptr) {
+                given.push_back(record(name, {"1"}));
+            }
+        }
+        po::variables_map vm;
+        po::store(bundle(first, given), vm);
+        po::store(bundle(second, {}), vm);
+        // Every name the second description alone declares is missing too.
+        for (const std::string& name : sorted) {
+            if (first.find_nothrow(name, false) == nullptr) {
+                missing.insert(name);
+            }
+        }
+        ASSERT_FALSE(missing.empty());
+        EXPECT_THROW_WHAT(po::notify(vm), po::required_option,
+                          "the option '--" + *missing.begin() + "' is required but missing");
+        for (const std::string& name : missing) {
+            static_cast<std::map<std::string, po::variable_value>&>(vm)[name] =
+                po::variable_value(std::any(1), false);
+        }
+        EXPECT_NO_THROW(po::notify(vm));
+    }
 }
 
 }  // namespace

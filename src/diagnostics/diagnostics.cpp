@@ -470,6 +470,11 @@ std::string describe_stored(const error& e) {
                    ? "too many positional arguments " + where(origin)
                    : "too many positional arguments: " + quoted(origin.token) + " " + where(origin);
     }
+    // A file that cannot be read as a whole is named by the error's own text.
+    if (dynamic_cast<const reading_error*>(&e) != nullptr &&
+        origin.kind == option_origin::config_file && origin.position == 0) {
+        return library_text(e.what());
+    }
     if (dynamic_cast<const reading_error*>(&e) != nullptr &&
         origin.kind == option_origin::config_file && origin.position != 0) {
         option_origin file = origin;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -87,10 +88,11 @@ std::string help_comment(const option_description& option) {
     }
 }
 
-// reads_back: whether the configuration reader makes of the line `name = token` under the
-// header of `section` (none when empty) exactly one record `key` with the value `token`.
+// reads_back: whether the configuration reader, admitting the option named `allowed` as
+// parse_config_file would, makes of the line `name = token` under the header of `section`
+// (none when empty) exactly one record `key` with the value `token`.
 bool reads_back(const std::string& section, const std::string& name, const std::string& token,
-                const std::string& key) {
+                const std::string& key, const std::string& allowed) {
     std::string text;
     if (!section.empty()) {
         text = "[" + section + "]\n";
@@ -98,7 +100,7 @@ bool reads_back(const std::string& section, const std::string& name, const std::
     text += name + " = " + token + "\n";
     std::istringstream is(text);
     try {
-        detail::basic_config_file_iterator<char> records(is, {}, true);
+        detail::basic_config_file_iterator<char> records(is, {allowed});
         const detail::basic_config_file_iterator<char> end;
         if (records == end || records->string_key != key || records->value.size() != 1 ||
             records->value.front() != token) {
@@ -142,20 +144,6 @@ std::string text_trouble(const std::string& text) {
     return "its text does not read back from a configuration file";
 }
 
-// written_line_for: the token that reads back as `text` for `key` where `section` and `name`
-// place it: the text itself, or the text in double quotes, which validate for strings
-// removes; the trouble when neither reads back.
-written_line written_line_for(const value_semantic& semantic, const std::string& section,
-                              const std::string& name, const std::string& key,
-                              const std::string& text) {
-    for (const std::string& token : {text, "\"" + text + "\""}) {
-        if (reads_back(section, name, token, key) && semantic_reads_back(semantic, token, text)) {
-            return {token, std::string()};
-        }
-    }
-    return {std::string(), text_trouble(text)};
-}
-
 // placement: where a name goes in the dump: under the header of `section` (none when empty)
 // as `name`.
 struct placement {
@@ -163,63 +151,34 @@ struct placement {
     std::string name;
 };
 
-// A block: the lines of one option in one section, after its help text.
-struct block {
-    const option_description* option = nullptr;
-    std::vector<std::string> lines;
-};
-
-struct section_blocks {
-    std::string section;
-    std::vector<block> blocks;
-};
-
-class dump {
-public:
-    explicit dump(bool include_defaults) : m_include_defaults(include_defaults) {
-        m_sections.push_back({std::string(), {}});
+// written_line_for: the token that reads back as `text` for `key` of the option named
+// `allowed` at `place`: the text itself, or the text in double quotes, which validate for
+// strings removes; the trouble when neither reads back.
+written_line written_line_for(const value_semantic& semantic, const placement& place,
+                              const std::string& key, const std::string& allowed,
+                              const std::string& text) {
+    for (const std::string& token : {text, "\"" + text + "\""}) {
+        if (reads_back(place.section, place.name, token, key, allowed) &&
+            semantic_reads_back(semantic, token, text)) {
+            return {token, std::string()};
+        }
     }
+    return {std::string(), text_trouble(text)};
+}
 
-    void add(const stored_entry& entry);
-    void write(std::ostream& os) const;
+// key_reads_back: whether `key` of the option named `allowed` reads back at `place` with a
+// plain value.
+bool key_reads_back(const placement& place, const std::string& key, const std::string& allowed) {
+    return reads_back(place.section, place.name, "1", key, allowed);
+}
 
-private:
-    void add_lines(const std::string& section, const option_description* option,
-                   std::vector<std::string> lines);
-
-    bool m_include_defaults;
-    std::vector<section_blocks> m_sections;
-};
-
-void dump::add(const stored_entry& entry) {
-    const std::string& key = *entry.key;
-    if (!entry.trouble.empty()) {
-        add_lines(std::string(), nullptr, {"# " + key + ": not written: " + entry.trouble});
-        return;
-    }
-    if (entry.option->long_name().empty()) {
-        add_lines(std::string(), entry.option,
-                  {"# " + key +
-                   ": not written: an option without a long name cannot be set in a "
-                   "configuration file"});
-        return;
-    }
-    const value_semantic& semantic = detail::option_access::semantic(*entry.option);
-    const bool commented = entry.value->defaulted() && !m_include_defaults;
-    const std::string what = commented ? "default " : "";
-    std::vector<std::string> texts;
-    if (!semantic.value_text(entry.value->value(), texts)) {
-        add_lines(std::string(), entry.option,
-                  {"# " + key + ": " + what + "not written: its value has no text form"});
-        return;
-    }
-
-    // A dotted name goes under the header of what comes before its last dot, unless the
-    // reader would not give it back from there; then at the top; then before an earlier dot;
-    // then under a header that keeps the dot itself. The reader adds a dot only to a
-    // header that lacks one, so such a header gives back names with empty parts, names that
-    // end in a dot and even an empty name; and a header may hold what a name at the top may
-    // not, such as '='.
+// placements: where `key` may go, in the order of preference. A dotted name goes under the
+// header of what comes before its last dot, unless the reader would not give it back from
+// there; then at the top; then before an earlier dot; then under a header that keeps the dot
+// itself. The reader adds a dot only to a header that lacks one, so such a header gives back
+// names with empty parts, names that end in a dot and even an empty name; and a header may
+// hold what a name at the top may not, such as '='.
+std::vector<placement> placements(const std::string& key) {
     std::vector<std::string::size_type> dots;  // from the last to the first
     for (std::string::size_type i = key.size(); i-- > 0;) {
         if (key[i] == '.') {
@@ -242,80 +201,7 @@ void dump::add(const stored_entry& entry) {
     for (const std::string::size_type dot : dots) {
         places.push_back({key.substr(0, dot + 1), key.substr(dot + 1)});
     }
-    std::vector<written_line> written;
-    for (const placement& place : places) {
-        written.clear();
-        bool all = true;
-        for (const std::string& text : texts) {
-            written.push_back(written_line_for(semantic, place.section, place.name, key, text));
-            all = all && written.back().trouble.empty();
-        }
-        if (all) {
-            std::vector<std::string> lines;
-            lines.reserve(written.size());
-            for (const written_line& line : written) {
-                lines.push_back((commented ? "# " : "") + place.name + " = " + line.token);
-            }
-            add_lines(place.section, entry.option, std::move(lines));
-            return;
-        }
-    }
-    // No place reads every text back: the first place, with comments for those that fail.
-    const placement& place = places.front();
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const written_line line =
-            written_line_for(semantic, place.section, place.name, key, texts[i]);
-        if (line.trouble.empty()) {
-            lines.push_back((commented ? "# " : "") + place.name + " = " + line.token);
-        } else if (texts.size() == 1) {
-            lines.push_back("# " + place.name + ": " + what + "not written: " + line.trouble);
-        } else {
-            lines.push_back("# " + place.name + ": " + what + "value " + std::to_string(i + 1) +
-                            " of " + std::to_string(texts.size()) +
-                            " not written: " + line.trouble);
-        }
-    }
-    add_lines(place.section, entry.option, std::move(lines));
-}
-
-void dump::add_lines(const std::string& section, const option_description* option,
-                     std::vector<std::string> lines) {
-    auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                              [&section](const section_blocks& s) { return s.section == section; });
-    if (found == m_sections.end()) {
-        m_sections.push_back({section, {}});
-        found = std::prev(m_sections.end());
-    }
-    std::vector<block>& blocks = found->blocks;
-    if (option != nullptr && !blocks.empty() && blocks.back().option == option) {
-        blocks.back().lines.insert(blocks.back().lines.end(), lines.begin(), lines.end());
-        return;
-    }
-    blocks.push_back({option, std::move(lines)});
-}
-
-void dump::write(std::ostream& os) const {
-    bool first = true;
-    for (const section_blocks& section : m_sections) {
-        if (section.blocks.empty()) {
-            continue;
-        }
-        if (!section.section.empty()) {
-            os << (first ? "" : "\n") << "[" << section.section << "]\n";
-            first = true;
-        }
-        for (const block& b : section.blocks) {
-            os << (first ? "" : "\n");
-            first = false;
-            if (b.option != nullptr) {
-                os << help_comment(*b.option);
-            }
-            for (const std::string& line : b.lines) {
-                os << line << '\n';
-            }
-        }
-    }
+    return places;
 }
 
 // shown: a text of the report as a reader sees it: in double quotes, with C escapes, when it
@@ -364,6 +250,181 @@ std::string shown(const std::string& text, bool in_list) {
     return quoted + "\"";
 }
 
+// comment: the comment line "# NAME: text", with a name that holds control characters, which
+// could break the line, shown in double quotes with C escapes.
+std::string comment(const std::string& name, const std::string& text) {
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        const auto octet = static_cast<unsigned char>(c);
+        return octet < 0x20 || octet == 0x7F;
+    });
+    return "# " + (plain ? name : shown(name, false)) + ": " + text;
+}
+
+// A block: the lines of one option in one section, after its help text.
+struct block {
+    const option_description* option = nullptr;
+    std::vector<std::string> lines;
+};
+
+struct section_blocks {
+    std::string section;
+    std::vector<block> blocks;
+};
+
+class dump {
+public:
+    explicit dump(bool include_defaults) : m_include_defaults(include_defaults) {
+        m_sections.push_back({std::string(), {}});
+        m_section_index.emplace(std::string(), 0);
+    }
+
+    void add(const stored_entry& entry);
+    void write(std::ostream& os) const;
+
+private:
+    // value_lines: the lines of `texts`, the value of `entry`, when each reads back at
+    // `place`; none otherwise.
+    std::vector<std::string> value_lines(const stored_entry& entry, const placement& place,
+                                         const std::vector<std::string>& texts) const;
+    // some_value_lines: the lines of `texts` at `place`, where the key reads back, with
+    // comments for the texts that do not.
+    std::vector<std::string> some_value_lines(const stored_entry& entry, const placement& place,
+                                              const std::vector<std::string>& texts) const;
+    void add_values(const stored_entry& entry, const std::vector<std::string>& texts);
+    void add_lines(const std::string& section, const option_description* option,
+                   std::vector<std::string> lines);
+    // commented: whether the value of `entry` is written as a comment.
+    bool commented(const stored_entry& entry) const {
+        return entry.value->defaulted() && !m_include_defaults;
+    }
+    // what: "default " for a value written as a comment, "" otherwise.
+    std::string what(const stored_entry& entry) const { return commented(entry) ? "default " : ""; }
+
+    bool m_include_defaults;
+    std::vector<section_blocks> m_sections;
+    std::map<std::string, std::size_t> m_section_index;
+};
+
+void dump::add(const stored_entry& entry) {
+    const std::string& key = *entry.key;
+    if (!entry.trouble.empty()) {
+        add_lines(std::string(), nullptr, {comment(key, "not written: " + entry.trouble)});
+        return;
+    }
+    if (entry.option->long_name().empty()) {
+        add_lines(std::string(), entry.option,
+                  {comment(key,
+                           "not written: an option without a long name cannot be set in a "
+                           "configuration file")});
+        return;
+    }
+    std::vector<std::string> texts;
+    if (!detail::option_access::semantic(*entry.option).value_text(entry.value->value(), texts)) {
+        add_lines(std::string(), entry.option,
+                  {comment(key, what(entry) + "not written: its value has no text form")});
+        return;
+    }
+    add_values(entry, texts);
+}
+
+// add_values: the lines of `texts` at the first place that reads every one back; or, at the
+// first place that reads the key back, those that do and comments for the rest; or a comment
+// at the top when no place reads the key back.
+void dump::add_values(const stored_entry& entry, const std::vector<std::string>& texts) {
+    const std::string& key = *entry.key;
+    const std::vector<placement> places = placements(key);
+    for (const placement& place : places) {
+        std::vector<std::string> lines = value_lines(entry, place, texts);
+        if (!lines.empty() || texts.empty()) {
+            add_lines(place.section, entry.option, std::move(lines));
+            return;
+        }
+    }
+    for (const placement& place : places) {
+        if (key_reads_back(place, key, entry.option->long_name())) {
+            add_lines(place.section, entry.option, some_value_lines(entry, place, texts));
+            return;
+        }
+    }
+    add_lines(
+        std::string(), entry.option,
+        {comment(key, what(entry) + "not written: its name does not read back from a configuration "
+                                    "file")});
+}
+
+std::vector<std::string> dump::value_lines(const stored_entry& entry, const placement& place,
+                                           const std::vector<std::string>& texts) const {
+    const value_semantic& semantic = detail::option_access::semantic(*entry.option);
+    std::vector<std::string> lines;
+    lines.reserve(texts.size());
+    for (const std::string& text : texts) {
+        const written_line line =
+            written_line_for(semantic, place, *entry.key, entry.option->long_name(), text);
+        if (!line.trouble.empty()) {
+            return {};
+        }
+        lines.push_back((commented(entry) ? "# " : "") + place.name + " = " + line.token);
+    }
+    return lines;
+}
+
+std::vector<std::string> dump::some_value_lines(const stored_entry& entry, const placement& place,
+                                                const std::vector<std::string>& texts) const {
+    const value_semantic& semantic = detail::option_access::semantic(*entry.option);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const written_line line =
+            written_line_for(semantic, place, *entry.key, entry.option->long_name(), texts[i]);
+        if (line.trouble.empty()) {
+            lines.push_back((commented(entry) ? "# " : "") + place.name + " = " + line.token);
+        } else if (texts.size() == 1) {
+            lines.push_back(comment(place.name, what(entry) + "not written: " + line.trouble));
+        } else {
+            lines.push_back(comment(place.name, what(entry) + "value " + std::to_string(i + 1) +
+                                                    " of " + std::to_string(texts.size()) +
+                                                    " not written: " + line.trouble));
+        }
+    }
+    return lines;
+}
+
+void dump::add_lines(const std::string& section, const option_description* option,
+                     std::vector<std::string> lines) {
+    const auto found = m_section_index.emplace(section, m_sections.size());
+    if (found.second) {
+        m_sections.push_back({section, {}});
+    }
+    std::vector<block>& blocks = m_sections[found.first->second].blocks;
+    if (option != nullptr && !blocks.empty() && blocks.back().option == option) {
+        blocks.back().lines.insert(blocks.back().lines.end(), lines.begin(), lines.end());
+        return;
+    }
+    blocks.push_back({option, std::move(lines)});
+}
+
+void dump::write(std::ostream& os) const {
+    bool first = true;
+    for (const section_blocks& section : m_sections) {
+        if (section.blocks.empty()) {
+            continue;
+        }
+        if (!section.section.empty()) {
+            os << (first ? "" : "\n") << "[" << section.section << "]\n";
+            first = true;
+        }
+        for (const block& b : section.blocks) {
+            os << (first ? "" : "\n");
+            first = false;
+            if (b.option != nullptr) {
+                os << help_comment(*b.option);
+            }
+            for (const std::string& line : b.lines) {
+                os << line << '\n';
+            }
+        }
+    }
+}
+
 std::string origin_text(const option_origin& origin) {
     switch (origin.kind) {
         case option_origin::command_line:
@@ -409,12 +470,11 @@ void write_configuration_report(std::ostream& os, const variables_map& vm,
     };
     std::vector<report_line> lines;
     std::size_t next = 0;
-    std::vector<const option_description*> seen;
+    std::set<const option_description*> seen;
     for (const auto& option : desc.options()) {
-        if (std::find(seen.begin(), seen.end(), option.get()) != seen.end()) {
+        if (!seen.insert(option.get()).second) {
             continue;
         }
-        seen.push_back(option.get());
         bool any = false;
         for (; next < entries.size() && entries[next].option == option.get(); ++next) {
             const stored_entry& entry = entries[next];

@@ -3,6 +3,7 @@
 #include <quill/argot/positional_options.hpp>
 
 #include "generate/generate_support.hpp"
+#include "model/plain_switch.hpp"
 #include "text/strings.hpp"
 
 #include <algorithm>
@@ -440,10 +441,16 @@ void write_man_page(std::ostream& os, const man_page& page, const options_descri
             if (d.long_name.empty() || d.wildcard) {
                 continue;
             }
+            const std::string name = roff_bold(roff_text("--" + d.long_name, true));
+            // A plain switch is on whatever value its variable has, but for the words refused.
+            const std::string effect =
+                detail::plain_switch(detail::option_access::semantic(*option))
+                    ? "Any value turns on " + name + ", but no, off, false and 0 are refused."
+                    : "Sets " + name + ".";
             entries.push_back(".TP\n" +
                               roff_line(roff_bold(roff_text(detail::environment_variable(
                                   page.environment_prefix, d.long_name)))) +
-                              "\nSets " + roff_bold(roff_text("--" + d.long_name, true)) + ".\n");
+                              "\n" + effect + "\n");
         }
         if (!entries.empty()) {
             os << ".SH ENVIRONMENT\n";

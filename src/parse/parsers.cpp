@@ -11,9 +11,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <ios>
 #include <istream>
 #include <iterator>
@@ -143,24 +144,79 @@ woption woption_from_option(const option& opt) {
     return result;
 }
 
-// utf8_file_buffer: the characters of a UTF-8 file, decoded by the library's facet, for the
-// wide form of parse_config_file that takes a name. It stands in for a std::wifstream because
-// libc++'s file buffer takes a failed conversion, and a read error, for the end of the file,
-// which would end the records there without a word. Here both throw from underflow(), after
-// the characters decoded before them, and the reading stream answers with badbit, as with
-// libstdc++. The file is read through stdio, whose error indicator outlasts the read.
-class utf8_file_buffer : public std::wstreambuf {
+// file_octets: the octets of a file read through stdio, whose error indicator outlasts the
+// read, up to a limit. A read error, and an octet past the limit, throw from read(), so that
+// the stream reading through a buffer over it answers with badbit and the parse with
+// reading_error.
+class file_octets {
 public:
-    explicit utf8_file_buffer(const char* filename) : m_file(std::fopen(filename, "rb")) {}
-    utf8_file_buffer(const utf8_file_buffer&) = delete;
-    utf8_file_buffer& operator=(const utf8_file_buffer&) = delete;
-    ~utf8_file_buffer() override {
+    file_octets(const char* filename, std::uintmax_t max_bytes)
+        : m_file(std::fopen(filename, "rb")), m_max_bytes(max_bytes) {}
+    file_octets(const file_octets&) = delete;
+    file_octets& operator=(const file_octets&) = delete;
+    ~file_octets() {
         if (m_file != nullptr) {
             std::fclose(m_file);
         }
     }
 
     bool is_open() const { return m_file != nullptr; }
+    // over_limit: whether the file turned out to hold more octets than the limit.
+    bool over_limit() const { return m_over_limit; }
+
+    // read: up to `size` further octets into `into`; 0 at the end of the file.
+    std::size_t read(char* into, std::size_t size) {
+        if (m_failed) {
+            throw std::ios_base::failure("configuration file could not be read");
+        }
+        const std::size_t read = std::fread(into, 1, size, m_file);
+        m_octets_read += read;
+        m_over_limit = m_octets_read > m_max_bytes;
+        m_failed = m_over_limit || std::ferror(m_file) != 0;
+        if (m_failed) {
+            throw std::ios_base::failure("configuration file could not be read");
+        }
+        return read;
+    }
+
+private:
+    std::FILE* m_file;
+    std::uintmax_t m_max_bytes;
+    std::uintmax_t m_octets_read = 0;
+    bool m_over_limit = false;
+    bool m_failed = false;
+};
+
+// octet_file_buffer: the octets of a file, for the narrow form of parse_config_file that takes
+// a name.
+class octet_file_buffer : public std::streambuf {
+public:
+    explicit octet_file_buffer(file_octets& file) : m_file(file) {}
+
+protected:
+    int_type underflow() override {
+        const std::size_t read = m_file.read(m_octets, sizeof m_octets);
+        if (read == 0) {
+            return traits_type::eof();
+        }
+        setg(m_octets, m_octets, m_octets + read);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    file_octets& m_file;
+    char m_octets[65536];
+};
+
+// utf8_file_buffer: the characters of a UTF-8 file, decoded by the library's facet, for the
+// wide form of parse_config_file that takes a name. It stands in for a std::wifstream because
+// libc++'s file buffer takes a failed conversion, and a read error, for the end of the file,
+// which would end the records there without a word. Here both throw from underflow(), after
+// the characters decoded before them, and the reading stream answers with badbit, as with
+// libstdc++.
+class utf8_file_buffer : public std::wstreambuf {
+public:
+    explicit utf8_file_buffer(file_octets& file) : m_file(file) {}
 
 protected:
     int_type underflow() override {
@@ -169,11 +225,7 @@ protected:
                 throw std::ios_base::failure("configuration file could not be decoded");
             }
             const std::size_t read =
-                std::fread(m_octets + m_octet_count, 1, sizeof m_octets - m_octet_count, m_file);
-            if (std::ferror(m_file) != 0) {
-                m_failed = true;
-                continue;
-            }
+                m_file.read(m_octets + m_octet_count, sizeof m_octets - m_octet_count);
             m_octet_count += read;
             if (m_octet_count == 0) {
                 return traits_type::eof();
@@ -196,7 +248,7 @@ protected:
     }
 
 private:
-    std::FILE* m_file;
+    file_octets& m_file;
     const detail::utf8_codecvt_facet m_facet{1};
     std::mbstate_t m_state{};
     bool m_failed = false;
@@ -204,6 +256,16 @@ private:
     std::size_t m_octet_count = 0;
     wchar_t m_characters[4096];
 };
+
+// file_error: reading_error `text` about the configuration file `filename` as a whole.
+reading_error file_error(const std::string& text, const char* filename) {
+    reading_error e(text);
+    option_origin origin;
+    origin.kind = option_origin::config_file;
+    origin.source = std::make_shared<const std::string>(filename);
+    e.set_origin(origin);
+    return e;
+}
 
 // record_reader: the configuration file iterator, with the current record given away.
 template <class Char>
@@ -294,25 +356,32 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
 
 template <class Char>
 basic_parsed_options<Char> parse_config_file(const char* filename, const options_description& desc,
-                                             bool allow_unregistered) {
-    const auto cannot_open = [filename] {
-        return reading_error("can not read options configuration file '" + std::string(filename) +
-                             "'");
-    };
-    if constexpr (std::is_same_v<Char, char>) {
-        std::ifstream file(filename);
-        if (!file) {
-            throw cannot_open();
-        }
-        return parse_config_file(file, desc, allow_unregistered, filename);
-    } else {
-        utf8_file_buffer buffer(filename);
-        if (!buffer.is_open()) {
-            throw cannot_open();
-        }
-        std::wistream file(&buffer);
-        return parse_config_file(file, desc, allow_unregistered, filename);
+                                             bool allow_unregistered, std::uintmax_t max_bytes) {
+    file_octets file(filename, max_bytes);
+    if (!file.is_open()) {
+        throw file_error("can not read options configuration file '" + std::string(filename) + "'",
+                         filename);
     }
+    using buffer =
+        std::conditional_t<std::is_same_v<Char, char>, octet_file_buffer, utf8_file_buffer>;
+    try {
+        buffer octets(file);
+        std::basic_istream<Char> is(&octets);
+        return parse_config_file(is, desc, allow_unregistered, filename);
+    } catch (const reading_error&) {
+        if (!file.over_limit()) {
+            throw;
+        }
+        throw file_error("options configuration file '" + std::string(filename) +
+                             "' is larger than " + std::to_string(max_bytes) + " bytes",
+                         filename);
+    }
+}
+
+template <class Char>
+basic_parsed_options<Char> parse_config_file(const char* filename, const options_description& desc,
+                                             bool allow_unregistered) {
+    return parse_config_file<Char>(filename, desc, allow_unregistered, default_config_file_limit);
 }
 
 template QUILL_ARGOT_API parsed_options parse_config_file<char>(std::istream& is,
@@ -329,6 +398,14 @@ template QUILL_ARGOT_API parsed_options parse_config_file<char>(const char* file
 template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(const char* filename,
                                                                     const options_description& desc,
                                                                     bool allow_unregistered);
+template QUILL_ARGOT_API parsed_options parse_config_file<char>(const char* filename,
+                                                                const options_description& desc,
+                                                                bool allow_unregistered,
+                                                                std::uintmax_t max_bytes);
+template QUILL_ARGOT_API wparsed_options parse_config_file<wchar_t>(const char* filename,
+                                                                    const options_description& desc,
+                                                                    bool allow_unregistered,
+                                                                    std::uintmax_t max_bytes);
 
 parsed_options parse_environment(const options_description& desc,
                                  const std::function<std::string(std::string)>& name_mapper) {

@@ -1,10 +1,12 @@
 #include <quill/argot/detail/value_semantic.hpp>
+#include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
 #include "model/model_access.hpp"
+#include "model/plain_switch.hpp"
 #include "text/speedups.hpp"
 
 #include <algorithm>
@@ -197,64 +199,104 @@ const option_description& find_declared(const options_description& desc, const s
 
 }  // namespace
 
-// store_records: lets each record's semantic parse its tokens into the entry of its key, and
-// returns the entries that the records make final. They are marked so only once every record
-// is stored, so that each occurrence within one call is stored. From `movable`, the records
-// of `options` themselves, a new entry takes the record's name and origin.
-std::vector<variable_value*> variables_map::store_records(const parsed_options& options, bool utf8,
-                                                          std::vector<option>* movable) {
-    const options_description& desc = *options.description;
-    std::map<std::string, variable_value>& m = *this;
-    std::vector<variable_value*> made_final;
-    made_final.reserve(options.options.size());
-    // Records often repeat the previous record's name (a list given several times), and often
-    // come in key order (a sorted file, a section of one): a repeated name takes the previous
-    // record's entry and declaration, which the description, unchanged while store runs,
-    // gives again; otherwise, while each entry lands right after the previous one, that place
-    // is offered as a hint. Either saves a search.
-    auto previous = m.end();
-    const option_description* previous_declared = nullptr;
-    auto hint = m.end();
-    bool hinting = false;
-    for (std::size_t i = 0; i < options.options.size(); ++i) {
-        const option& record = options.options[i];
+namespace {
+
+// says_off: whether `token` is one of the words that turn a switch off ("no", "off", "false",
+// "0", in any case).
+bool says_off(const std::string& token) {
+    if (token.empty() || token.size() > 5) {
+        return false;
+    }
+    std::string word;
+    for (const char c : token) {
+        word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return word == "no" || word == "off" || word == "false" || word == "0";
+}
+
+// turns_switch_off: whether `record` gives the plain switch of `semantic` a word that says
+// "off", from a file or the environment, where a plain switch is on whatever its value: the
+// user meant the opposite of what storing it would do.
+bool turns_switch_off(const option& record, const value_semantic& semantic) {
+    const option_origin::kind_t kind = record.origin.kind;
+    return (kind == option_origin::config_file || kind == option_origin::environment) &&
+           record.value.size() == 1 && says_off(record.value.front()) &&
+           detail::plain_switch(semantic);
+}
+
+}  // namespace
+
+// storing: the records of one store() call, each put into the entry of its key. Records often
+// repeat the previous record's name (a list given several times), and often come in key order
+// (a sorted file, a section of one): a repeated name takes the previous record's entry and
+// declaration, which the description, unchanged while store runs, gives again; otherwise,
+// while each entry lands right after the previous one, that place is offered as a hint. Either
+// saves a search. From `movable`, the records of `options` themselves, a new entry takes the
+// record's name and origin.
+class variables_map::storing {
+public:
+    storing(variables_map& m, const parsed_options& options, bool utf8,
+            std::vector<option>* movable)
+        : m_map(m), m_options(options), m_utf8(utf8), m_movable(movable) {}
+
+    // store: the record at `i`; the entry it makes final, or null.
+    variable_value* store(std::size_t i) {
+        const option& record = m_options.options[i];
         if (record.string_key.empty()) {
-            continue;
+            return nullptr;
         }
-        // The entry is made before the name is looked up, so that one search finds the entry
-        // or its place; an entry made for a name that the lookup refuses goes again.
-        const bool repeated = previous != m.end() && previous->first == record.string_key;
-        auto place = previous;
+        const bool repeated = m_previous != m_map.end() && m_previous->first == record.string_key;
         bool made = false;
-        if (!repeated) {
-            const std::size_t entries = m.size();
-            place = movable != nullptr
-                        ? (hinting ? m.try_emplace(hint, std::move((*movable)[i].string_key))
-                                   : m.try_emplace(std::move((*movable)[i].string_key)).first)
-                        : (hinting ? m.try_emplace(hint, record.string_key)
-                                   : m.try_emplace(record.string_key).first);
-            made = m.size() != entries;
-            hinting = std::next(place) == hint;
-            hint = std::next(place);
-        }
+        const entry_place place = repeated ? m_previous : entry_for(i, made);
         if (!made && place->second.m_final) {
-            continue;
+            return nullptr;
         }
-        const option_description* found = repeated ? previous_declared : nullptr;
-        if (found == nullptr) {
-            try {
-                found = &find_declared(desc, place->first, record);
-            } catch (...) {
-                if (made) {
-                    m.erase(place);
-                }
-                throw;
+        const option_description& declared =
+            repeated ? *m_previous_declared : declaration_of(place, made, record);
+        m_previous = place;
+        m_previous_declared = &declared;
+        return store_value(place, declared, i);
+    }
+
+private:
+    using entry_place = std::map<std::string, variable_value>::iterator;
+
+    // entry_for: the entry of the record at `i`, made (and `made` set) when there was none. It
+    // is made before the name is looked up, so that one search finds the entry or its place.
+    entry_place entry_for(std::size_t i, bool& made) {
+        const std::size_t entries = m_map.size();
+        entry_place place;
+        if (m_movable != nullptr) {
+            std::string& key = (*m_movable)[i].string_key;
+            place = m_hinting ? m_map.try_emplace(m_hint, std::move(key))
+                              : m_map.try_emplace(std::move(key)).first;
+        } else {
+            const std::string& key = m_options.options[i].string_key;
+            place = m_hinting ? m_map.try_emplace(m_hint, key) : m_map.try_emplace(key).first;
+        }
+        made = m_map.size() != entries;
+        m_hinting = std::next(place) == m_hint;
+        m_hint = std::next(place);
+        return place;
+    }
+
+    // declaration_of: the declaration of the entry at `place`; an entry just made for a name
+    // that the lookup refuses goes again.
+    const option_description& declaration_of(entry_place place, bool made, const option& record) {
+        try {
+            return find_declared(*m_options.description, place->first, record);
+        } catch (...) {
+            if (made) {
+                m_map.erase(place);
             }
+            throw;
         }
-        previous = place;
-        previous_declared = found;
-        const option_description& declared = *found;
-        const std::string& key = place->first;
+    }
+
+    // store_value: lets the semantic of `declared` parse the record at `i` into the entry at
+    // `place`, which takes the record's origin when the value is the record's own.
+    variable_value* store_value(entry_place place, const option_description& declared,
+                                std::size_t i) {
         variable_value& entry = place->second;
         if (entry.defaulted()) {
             entry = variable_value();
@@ -262,24 +304,56 @@ std::vector<variable_value*> variables_map::store_records(const parsed_options& 
         const std::shared_ptr<const value_semantic>& semantic =
             detail::option_access::shared_semantic(declared);
         const bool first_value = entry.empty();
-        try {
-            semantic->parse(entry.value(), record.value, utf8);
-        } catch (error& e) {
-            place_refusal(e, key, origin_for_error(record, key));
-            throw;
-        }
-        if (first_value) {
-            if (movable != nullptr) {
-                entry.m_origin = std::move((*movable)[i].origin);
+        parse(entry, place->first, *semantic, m_options.options[i]);
+        if (first_value || semantic->takes_last()) {
+            if (m_movable != nullptr) {
+                entry.m_origin = std::move((*m_movable)[i].origin);
             } else {
-                entry.m_origin = record.origin;
+                entry.m_origin = m_options.options[i].origin;
             }
         }
         if (entry.m_value_semantic != semantic) {
             entry.m_value_semantic = semantic;
         }
-        if (!semantic->is_composing()) {
-            made_final.push_back(&entry);
+        return semantic->is_composing() ? nullptr : &entry;
+    }
+
+    // parse: the record's tokens into the value of `entry`, stored under `key`; an error
+    // names the option and where the record came from.
+    void parse(variable_value& entry, const std::string& key, const value_semantic& semantic,
+               const option& record) {
+        try {
+            if (turns_switch_off(record, semantic)) {
+                throw invalid_option_value(record.value.front());
+            }
+            semantic.parse(entry.value(), record.value, m_utf8);
+        } catch (error& e) {
+            place_refusal(e, key, origin_for_error(record, key));
+            throw;
+        }
+    }
+
+    std::map<std::string, variable_value>& m_map;
+    const parsed_options& m_options;
+    const bool m_utf8;
+    std::vector<option>* const m_movable;
+    entry_place m_previous = m_map.end();
+    const option_description* m_previous_declared = nullptr;
+    entry_place m_hint = m_map.end();
+    bool m_hinting = false;
+};
+
+// store_records: stores each record, and returns the entries that the records make final.
+// They are marked so only once every record is stored, so that each occurrence within one
+// call is stored.
+std::vector<variable_value*> variables_map::store_records(const parsed_options& options, bool utf8,
+                                                          std::vector<option>* movable) {
+    storing records(*this, options, utf8, movable);
+    std::vector<variable_value*> made_final;
+    made_final.reserve(options.options.size());
+    for (std::size_t i = 0; i < options.options.size(); ++i) {
+        if (variable_value* entry = records.store(i)) {
+            made_final.push_back(entry);
         }
     }
     return made_final;
@@ -365,18 +439,27 @@ bool given(const variables_map& m, const std::string& key) {
 
 }  // namespace
 
+// note_required: adds the keys of the required options of `desc` that are new to m_required,
+// sorted together and merged in once, so that options declared in any order cost no more than
+// sorting them.
 void variables_map::note_required(const options_description& desc) {
     const std::string no_option_text;
+    std::vector<std::string> added;
     for (const std::size_t position : desc.m_required) {
         const std::string& key = desc.m_options[position]->key(no_option_text);
-        if (key.empty()) {
-            continue;
-        }
-        const auto place = std::lower_bound(m_required.begin(), m_required.end(), key);
-        if (place == m_required.end() || *place != key) {
-            m_required.insert(place, key);
+        if (!key.empty() && !std::binary_search(m_required.begin(), m_required.end(), key)) {
+            added.push_back(key);
         }
     }
+    if (added.empty()) {
+        return;
+    }
+    std::sort(added.begin(), added.end());
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    const auto old_end = static_cast<std::ptrdiff_t>(m_required.size());
+    m_required.insert(m_required.end(), std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
+    std::inplace_merge(m_required.begin(), m_required.begin() + old_end, m_required.end());
 }
 
 namespace {

@@ -42,6 +42,10 @@ bool value_semantic::value_text(const std::any&, std::vector<std::string>& texts
     return false;
 }
 
+bool value_semantic::takes_last() const {
+    return false;
+}
+
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
 
 void value_semantic_codecvt_helper<char>::parse(std::any& value_store,

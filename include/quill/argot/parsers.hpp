@@ -11,6 +11,7 @@
 #include <quill/argot/option.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -229,20 +230,38 @@ QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<
                                                              bool allow_unregistered = false,
                                                              const std::string& source_name = "");
 
+// default_config_file_limit: the most octets parse_config_file reads from a file by name
+// unless it is given another limit: 1 GiB.
+constexpr std::uintmax_t default_config_file_limit = std::uintmax_t(1) << 30;
+
 // parse_config_file: the file `filename`, read as above (a wide one decoded from UTF-8 by the
 // library's facet, through a buffer that fails the read at an undecodable octet or a read
 // error whatever the standard library), with `filename` as the records' source name. A file
 // that cannot be opened raises reading_error("can not read options configuration file '" +
-// filename + "'").
+// filename + "'"); a file of more than `max_bytes` octets (default_config_file_limit unless
+// given) raises reading_error("options configuration file '" + filename + "' is larger than " +
+// max_bytes + " bytes") once the reading passes the limit, before any record is returned.
+// Both errors' origins say config_file and the file's name.
 template <class Char = char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filename,
                                                              const options_description& desc,
                                                              bool allow_unregistered = false);
 template <class Char = char>
+QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(const char* filename,
+                                                             const options_description& desc,
+                                                             bool allow_unregistered,
+                                                             std::uintmax_t max_bytes);
+template <class Char = char>
 basic_parsed_options<Char> parse_config_file(const std::string& filename,
                                              const options_description& desc,
                                              bool allow_unregistered = false) {
     return parse_config_file<Char>(filename.c_str(), desc, allow_unregistered);
+}
+template <class Char = char>
+basic_parsed_options<Char> parse_config_file(const std::string& filename,
+                                             const options_description& desc,
+                                             bool allow_unregistered, std::uintmax_t max_bytes) {
+    return parse_config_file<Char>(filename.c_str(), desc, allow_unregistered, max_bytes);
 }
 
 // parse_environment: one record for every environment variable whose name `name_mapper`

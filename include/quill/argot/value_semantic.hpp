@@ -76,6 +76,10 @@ public:
     // needs it. Returns false with `texts` empty when the value has no text form: a value of
     // another type, a type that cannot be written. False unless a semantic says otherwise.
     virtual bool value_text(const std::any& value, std::vector<std::string>& texts) const;
+    // takes_last: whether a repeated occurrence replaces the value stored so far, so that the
+    // value and its origin are those of the last occurrence; false unless a semantic says
+    // otherwise.
+    virtual bool takes_last() const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -203,6 +207,8 @@ public:
     // operator<< writes it. False for a type without operator<<, or a wide string the local
     // encoding cannot hold.
     bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
+    // takes_last: true after take_last(), unless the value counts its occurrences.
+    bool takes_last() const override;
 
 protected:
     void xparse(std::any& value_store,

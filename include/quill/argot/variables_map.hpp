@@ -27,8 +27,12 @@ class variables_map;
 // no value get their defaults, marked as defaulted. A validation_error gets the option's name
 // ("in option 'NAME': ..."); unknown_option and ambiguous_option come from the lookup. Every
 // error carries the origin of the record it is about, an unknown_option the close names of the
-// description. Each stored value keeps the origin of its record. `utf8` says that the value
-// tokens are UTF-8 encoded. The description must not change while store() runs.
+// description. Each stored value keeps the origin of its record. A plain switch (an option
+// declared without a value, which any value turns on) given exactly one of the words "no",
+// "off", "false" or "0", in any case, by a configuration file or the environment raises
+// invalid_option_value ("in option 'NAME': invalid option value 'off'") instead. `utf8` says
+// that the value tokens are UTF-8 encoded. The description must not change while store()
+// runs.
 void store(const parsed_options& options, variables_map& m, bool utf8 = false);
 // store: as above, moving the records' names and origins into `m` instead of copying them;
 // `options` keeps its records, with those of their strings that were moved left unspecified.
@@ -89,8 +93,8 @@ public:
     const std::any& value() const { return m_value; }
     std::any& value() { return m_value; }
     // origin: where the value came from: the origin of the record that set it (for a composing
-    // option, of its first record), default_value for a default; kind none for a value the
-    // client put into the map itself.
+    // option or a list, of its first record; for take_last(), of its last), default_value for a
+    // default; kind none for a value the client put into the map itself.
     const option_origin& origin() const { return m_origin; }
 
 private:
@@ -151,6 +155,7 @@ private:
     const variable_value& get(const std::string& name) const override;
 
     // The passes of store(). `movable` is the records of `options` when they may be moved from.
+    class storing;
     void store_all(const parsed_options& options, bool utf8, std::vector<option>* movable);
     std::vector<variable_value*> store_records(const parsed_options& options, bool utf8,
                                                std::vector<option>* movable);

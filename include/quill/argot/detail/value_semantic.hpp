@@ -409,6 +409,11 @@ bool typed_value<T, Char>::adjacent_tokens_only() const {
 }
 
 template <class T, class Char>
+bool typed_value<T, Char>::takes_last() const {
+    return m_take_last && !m_counting;
+}
+
+template <class T, class Char>
 value_facts typed_value<T, Char>::facts() const {
     value_facts facts;
     facts.placeholder = placeholder();
@@ -546,6 +551,7 @@ void typed_value<T, Char>::count_occurrence(
     DECLARE value_facts typed_value<T, Char>::facts() const;                                  \
     DECLARE bool typed_value<T, Char>::value_text(const std::any&, std::vector<std::string>&) \
         const;                                                                                \
+    DECLARE bool typed_value<T, Char>::takes_last() const;                                    \
     DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
                                               const std::vector<std::basic_string<Char>>&) const;
 
