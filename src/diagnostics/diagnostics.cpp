@@ -3,6 +3,7 @@
 
 #include "text/display_width.hpp"
 #include "text/escape.hpp"
+#include "text/origin_words.hpp"
 #include "text/strings.hpp"
 #include "text/utf8.hpp"
 
@@ -200,27 +201,17 @@ std::string quoted(std::string_view text) {
 
 // where: the place `origin` names, as the end of a sentence.
 std::string where(const option_origin& origin) {
-    switch (origin.kind) {
-        case option_origin::command_line:
-            return origin.position != 0
-                       ? "on the command line at argument " + std::to_string(origin.position)
-                       : "on the command line";
-        case option_origin::config_file: {
-            std::string place = origin.source ? "in " + quoted(*origin.source)
-                                              : std::string("in the configuration");
-            if (origin.position != 0) {
-                place += " at line " + std::to_string(origin.position);
-            }
-            return place;
-        }
-        case option_origin::environment:
-            return "in environment variable " + shown(origin.token);
-        case option_origin::default_value:
-            return "in a default value";
-        case option_origin::none:
-            break;
-    }
-    return std::string();
+    static constexpr detail::origin_phrases phrases{"on the command line",
+                                                    " at argument ",
+                                                    "in ",
+                                                    "in the configuration",
+                                                    " at line ",
+                                                    "in environment variable ",
+                                                    "in a default value",
+                                                    "",
+                                                    quoted,
+                                                    shown};
+    return detail::origin_words(origin, phrases);
 }
 
 // The text an error was made with, without what() additions such as "in option 'NAME': ".

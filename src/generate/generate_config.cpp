@@ -5,6 +5,9 @@
 #include <quill/argot/variables_map.hpp>
 
 #include "text/display_width.hpp"
+#include "text/escape.hpp"
+#include "text/help_lines.hpp"
+#include "text/origin_words.hpp"
 
 #include <algorithm>
 #include <any>
@@ -75,17 +78,10 @@ std::string help_comment(const option_description& option) {
     if (help.empty()) {
         return comment;
     }
-    std::string_view rest(help);
-    for (;;) {
-        const std::string_view::size_type end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
+    for (const std::string& line : detail::help_lines(help)) {
         comment += line.empty() ? "#\n" : "# " + line + "\n";
-        if (end == std::string_view::npos) {
-            return comment;
-        }
-        rest.remove_prefix(end + 1);
     }
+    return comment;
 }
 
 // reads_back: whether the configuration reader, admitting the option named `allowed` as
@@ -208,16 +204,15 @@ std::vector<placement> placements(const std::string& key) {
 // is empty, has blanks at either end, holds control characters or quotes, or, in a list,
 // commas.
 std::string shown(const std::string& text, bool in_list) {
-    const bool plain =
-        !text.empty() && text.front() != ' ' && text.back() != ' ' &&
-        std::none_of(text.begin(), text.end(), [in_list](char c) {
-            const auto octet = static_cast<unsigned char>(c);
-            return octet < 0x20 || octet == 0x7F || c == '"' || c == '\\' || (in_list && c == ',');
-        });
+    const bool plain = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+                       std::none_of(text.begin(), text.end(), [in_list](char c) {
+                           const auto octet = static_cast<unsigned char>(c);
+                           return detail::is_control_octet(octet) || c == '"' || c == '\\' ||
+                                  (in_list && c == ',');
+                       });
     if (plain) {
         return text;
     }
-    static const char digits[] = "0123456789ABCDEF";
     std::string quoted = "\"";
     for (const char c : text) {
         const auto octet = static_cast<unsigned char>(c);
@@ -238,10 +233,8 @@ std::string shown(const std::string& text, bool in_list) {
                 quoted += "\\r";
                 break;
             default:
-                if (octet < 0x20 || octet == 0x7F) {
-                    quoted += "\\x";
-                    quoted += digits[octet >> 4];
-                    quoted += digits[octet & 0xF];
+                if (detail::is_control_octet(octet)) {
+                    detail::append_hex_escape(quoted, octet);
                 } else {
                     quoted += c;
                 }
@@ -425,26 +418,22 @@ void dump::write(std::ostream& os) const {
     }
 }
 
+std::string as_written(std::string_view text) {
+    return std::string(text);
+}
+
 std::string origin_text(const option_origin& origin) {
-    switch (origin.kind) {
-        case option_origin::command_line:
-            return origin.position != 0 ? "command line argument " + std::to_string(origin.position)
-                                        : "command line";
-        case option_origin::config_file: {
-            std::string place = origin.source ? *origin.source : std::string("configuration file");
-            if (origin.position != 0) {
-                place += " line " + std::to_string(origin.position);
-            }
-            return place;
-        }
-        case option_origin::environment:
-            return "environment variable " + origin.token;
-        case option_origin::default_value:
-            return "default";
-        case option_origin::none:
-            break;
-    }
-    return "set by the program";
+    static constexpr detail::origin_phrases phrases{"command line",
+                                                    " argument ",
+                                                    "",
+                                                    "configuration file",
+                                                    " line ",
+                                                    "environment variable ",
+                                                    "default",
+                                                    "set by the program",
+                                                    as_written,
+                                                    as_written};
+    return detail::origin_words(origin, phrases);
 }
 
 }  // namespace

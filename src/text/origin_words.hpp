@@ -1,0 +1,58 @@
+// Where an option's value came from, in the words of one text: messages say "on the command line
+// at argument 3", the configuration report says "command line argument 3". Each text gives its
+// phrases; the place is put together here once. Private to the library.
+#ifndef QUILL_ARGOT_SRC_TEXT_ORIGIN_WORDS_HPP
+#define QUILL_ARGOT_SRC_TEXT_ORIGIN_WORDS_HPP
+
+#include <quill/argot/option.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace quill::argot::detail {
+
+struct origin_phrases {
+    const char* command_line;        // the command line as a whole
+    const char* at_argument;         // before the argument's number
+    const char* in_file;             // before a file's name
+    const char* unnamed_file;        // a configuration stream without a name
+    const char* at_line;             // before the line's number
+    const char* in_environment;      // before the variable's name
+    const char* default_value;       // a declared default
+    const char* set_by_the_program;  // no origin at all
+    // How the text shows the user's own words: the file's name and the variable's.
+    std::string (*show_source)(std::string_view);
+    std::string (*show_token)(std::string_view);
+};
+
+inline std::string origin_words(const option_origin& origin, const origin_phrases& phrases) {
+    switch (origin.kind) {
+        case option_origin::command_line: {
+            std::string place = phrases.command_line;
+            if (origin.position != 0) {
+                place += phrases.at_argument + std::to_string(origin.position);
+            }
+            return place;
+        }
+        case option_origin::config_file: {
+            std::string place = origin.source
+                                    ? phrases.in_file + phrases.show_source(*origin.source)
+                                    : std::string(phrases.unnamed_file);
+            if (origin.position != 0) {
+                place += phrases.at_line + std::to_string(origin.position);
+            }
+            return place;
+        }
+        case option_origin::environment:
+            return phrases.in_environment + phrases.show_token(origin.token);
+        case option_origin::default_value:
+            return phrases.default_value;
+        case option_origin::none:
+            break;
+    }
+    return phrases.set_by_the_program;
+}
+
+}  // namespace quill::argot::detail
+
+#endif
