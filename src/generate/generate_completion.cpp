@@ -4,6 +4,7 @@
 
 #include "generate/completion_templates.hpp"
 #include "generate/generate_support.hpp"
+#include "text/help_lines.hpp"
 
 #include <cstddef>
 #include <ostream>
@@ -54,7 +55,7 @@ std::vector<completed_option> completed_options(const options_description& desc)
         completed_option c;
         c.long_name = d.long_name;
         c.short_name = d.short_name;
-        c.help = detail::first_line(option->description());
+        c.help = detail::first_help_line(option->description());
         c.placeholder = d.facts.placeholder.empty() ? "arg" : d.facts.placeholder;
         c.kind = kind_of(d);
         c.choices = d.facts.choices;

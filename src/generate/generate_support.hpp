@@ -36,9 +36,6 @@ struct declared_option {
 
 declared_option declared(const option_description& option);
 
-// first_line: the first paragraph of a help text, without the tab that marks its indentation.
-std::string first_line(const std::string& help);
-
 // ascii_upper: `text` with the ASCII letters upper-cased and every other octet as it is.
 std::string ascii_upper(const std::string& text);
 

@@ -44,12 +44,6 @@ declared_option declared(const option_description& option) {
     return d;
 }
 
-std::string first_line(const std::string& help) {
-    std::string line = help.substr(0, help.find('\n'));
-    line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
-    return line;
-}
-
 std::string ascii_upper(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) {
