@@ -86,7 +86,7 @@ void print_text(std::ostream& os, const std::vector<growth>& rows, const scale::
     for (std::size_t n : scale::sizes) {
         cell(scale::power_of_ten(n), 11);
     }
-    os << "  exponents            raw exponents\n";
+    os << "  exponents              raw exponents\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const growth& g = rows[r];
         os << g.name << std::string(width - g.name.size(), ' ');
@@ -94,7 +94,7 @@ void print_text(std::ostream& os, const std::vector<growth>& rows, const scale::
             cell(time_text(seconds), 11);
         }
         const std::string judged = r == 0 ? "" : exponents_text(g, g.judged, s);
-        os << "  " << judged << std::string(judged.size() < 21 ? 21 - judged.size() : 1, ' ')
+        os << "  " << judged << std::string(judged.size() < 23 ? 23 - judged.size() : 1, ' ')
            << exponents_text(g, g.raw, s) << "  " << verdict(g, r == 0) << '\n';
     }
 }

@@ -4,11 +4,12 @@
 // one for calls over a quarter second), so that no exponent rests on one disturbed run. An
 // exponent counts only when the smaller size's call takes at least a millisecond: below that
 // the whole input sits in the processor's caches, and the next size is slower per element
-// for that alone. An exponent over the limit is measured twice more (both sizes, fresh
-// inputs, keeping the minimum times) before it fails. Before each size its time is predicted
-// from the last one and the exponent so far (at least 1): a size up to 10^5 predicted above
-// the cap (3 s), or a call that took longer, ends the operation and fails it; 10^6 is run only
-// when predicted within a second, and leaving it out is no failure.
+// for that alone. What the caches add beyond is measured by a reference (scale_run.hpp) at
+// the same sizes and taken off the exponents that are judged. An exponent over the limit is
+// measured twice more (both sizes, fresh inputs, keeping the minimum times) before it fails. Before
+// each size its time is predicted from the last one and the exponent so far (at least 1): a size up
+// to 10^5 predicted above the cap (3 s), or a call that took longer, ends the operation and fails
+// it; 10^6 is run only when predicted within a second, and leaving it out is no failure.
 #include "scale_run.hpp"
 
 #include <algorithm>
@@ -61,13 +62,22 @@ void take_time(growth& g, const operation& op, std::size_t i, const settings& s)
     g.seconds[i] = g.seconds[i] ? std::min(*g.seconds[i], seconds) : seconds;
 }
 
+// allowed_cache_share: what the caches may add to an exponent: the reference's share, up to
+// 0.25 while inputs of the larger size may still fit in the caches (up to 10^5), so that the
+// reference, which does nothing but miss them, excuses no faster growth; in full beyond, where
+// no input fits and every access of an operation may miss.
+double allowed_cache_share(reference& ref, std::size_t i) {
+    const double share = ref.cache_share(i);
+    return sizes[i] <= largest_required_size ? std::min(share, 0.25) : share;
+}
+
 void compute_exponents(growth& g, reference* ref) {
     g.raw.clear();
     g.judged.clear();
     for (std::size_t i = 1; i < g.seconds.size() && g.seconds[i]; ++i) {
         const double raw = std::log(*g.seconds[i] / *g.seconds[i - 1]) / std::log(size_ratio(i));
         g.raw.push_back(raw);
-        g.judged.push_back(ref != nullptr ? raw - ref->cache_share(i) : raw);
+        g.judged.push_back(ref != nullptr ? raw - allowed_cache_share(*ref, i) : raw);
     }
 }
 
@@ -99,7 +109,9 @@ timed_call reference_lookups(std::size_t n) {
         std::size_t sum = 0;
         for (const std::string& name : t->lookups) {
             const reference_entry& e = *t->index.find(name)->second;
-            sum += e.help.size() + static_cast<std::size_t>(*e.semantic) + e.payload[0];
+            // A copy of the shared semantic, as the library's records and values take one.
+            const std::shared_ptr<const int> semantic = e.semantic;
+            sum += e.help.size() + static_cast<std::size_t>(*semantic) + e.payload[0];
         }
         consume(sum);
     };

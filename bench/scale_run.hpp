@@ -44,7 +44,8 @@ struct growth {
 // reference: n lookups of n names in a hash table whose entries point to objects the size of
 // a declared option. It is linear in n, so the part of its exponent above 1 is what the
 // processor's caches add at that size on this machine at this moment: a lookup in a table that
-// no longer fits takes longer. The exponents of the operations are judged less that part.
+// no longer fits takes longer. The exponents of the operations are judged less that part
+// (allowed_cache_share in scale_run.cpp says how much of it).
 class reference {
 public:
     explicit reference(const settings& s);
