@@ -342,6 +342,7 @@ std::string describe_ambiguous(const ambiguous_option& e) {
     const std::vector<std::string>& matches =
         e.candidates().empty() ? e.alternatives : e.candidates();
     std::vector<std::string> forms;
+    forms.reserve(matches.size());
     for (const std::string& match : matches) {
         forms.push_back(quoted(typed_form(match, e.origin(), prefix)));
     }

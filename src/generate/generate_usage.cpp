@@ -80,9 +80,14 @@ std::vector<position_name> positions(const positional_options_description* posit
 std::vector<usage_word> usage_words(const options_description& desc,
                                     const positional_options_description* positional) {
     const std::vector<position_name> names = positions(positional);
-    const auto names_a_position = [&names](const std::string& long_name) {
-        return std::any_of(names.begin(), names.end(),
-                           [&long_name](const position_name& p) { return p.name == long_name; });
+    std::vector<std::string_view> sorted_names;
+    sorted_names.reserve(names.size());
+    for (const position_name& name : names) {
+        sorted_names.emplace_back(name.name);
+    }
+    std::sort(sorted_names.begin(), sorted_names.end());
+    const auto names_a_position = [&sorted_names](const std::string& long_name) {
+        return std::binary_search(sorted_names.begin(), sorted_names.end(), long_name);
     };
 
     std::vector<usage_word> words;
