@@ -1,7 +1,7 @@
 // The generated texts read by the programs they are written for, each run for real: groff and
-// mandoc format the manual page, bash, zsh and fish complete command lines with the completion
-// scripts. A test whose program is not installed is skipped with a message (.ci/run installs
-// them all).
+// mandoc format the manual page, cmark-gfm renders the Markdown, bash, zsh and fish complete
+// command lines with the completion scripts. A test whose program is not installed is skipped
+// with a message, and fails in CI (.ci/run installs them all).
 #include <quill/argot/generate.hpp>
 
 #include "relay_declarations.hpp"
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,24 @@ bool installed(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// in_ci: CI (CI=true) installs every program these tests run, so there one that is missing
+// fails its test rather than skipping it.
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// Skips the test when `program` is not installed, or fails it in CI.
+#define REQUIRE_PROGRAM(program, package)                                                       \
+    do {                                                                                        \
+        if (!installed(program)) {                                                              \
+            if (in_ci()) {                                                                      \
+                FAIL() << program " is not installed, which CI installs (package " package ")"; \
+            }                                                                                   \
+            GTEST_SKIP() << program " is not installed (apt-get install " package ")";          \
+        }                                                                                       \
+    } while (false)
+
 // ---- the manual page -------------------------------------------------------------------------
 
 // A page with text that roff would misread unescaped: control characters at the start of
@@ -204,6 +223,17 @@ std::vector<man_case> man_cases() {
                           "--two-lines first line .second line with a dot", "--no-help arg",
                           "ODD_BACK_SLASH Sets --back-slash.", "SEE \"ALSO\" groff(7)"}});
     }
+    {
+        // The demo's page as its expected output holds it, which the example's test compares
+        // with what the demo writes.
+        std::ifstream demo(data_dir + "/../../examples/expected/demo_man.txt", std::ios::binary);
+        std::ostringstream page;
+        page << demo.rdbuf();
+        cases.push_back({"the demo's page",
+                         page.str(),
+                         {"demo - read settings from the command line, the environment and a file",
+                          "demo 0.2 2026-12-01 DEMO(1)"}});
+    }
     return cases;
 }
 
@@ -258,9 +288,7 @@ void expect_shown(const std::string& rendered, const man_case& c) {
 }
 
 TEST(ManPage, GroffFormatsItWithoutWarnings) {
-    if (!installed("groff")) {
-        GTEST_SKIP() << "groff is not installed (apt-get install groff)";
-    }
+    REQUIRE_PROGRAM("groff", "groff");
     for (const man_case& c : man_cases()) {
         SCOPED_TRACE(c.what);
         const scratch_directory scratch;
@@ -278,9 +306,7 @@ TEST(ManPage, GroffFormatsItWithoutWarnings) {
 }
 
 TEST(ManPage, MandocReportsNothingAboveStyle) {
-    if (!installed("mandoc")) {
-        GTEST_SKIP() << "mandoc is not installed (apt-get install mandoc)";
-    }
+    REQUIRE_PROGRAM("mandoc", "mandoc");
     for (const man_case& c : man_cases()) {
         SCOPED_TRACE(c.what);
         const scratch_directory scratch;
@@ -294,6 +320,67 @@ TEST(ManPage, MandocReportsNothingAboveStyle) {
         EXPECT_EQ(shown.status, 0) << shown.errors;
         expect_shown(shown.output, c);
     }
+}
+
+// ---- Markdown --------------------------------------------------------------------------------
+
+// attribute_values: the values of every `attribute`="..." in `html`, in order.
+std::vector<std::string> attribute_values(const std::string& html, const std::string& attribute) {
+    std::vector<std::string> values;
+    const std::string start = attribute + "=\"";
+    for (std::size_t at = html.find(start); at != std::string::npos;
+         at = html.find(start, at + 1)) {
+        const std::size_t begin = at + start.size();
+        values.push_back(html.substr(begin, html.find('"', begin) - begin));
+    }
+    return values;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// GitHub's renderer links URLs where they stand (its autolink extension); an escape inside one
+// would become part of the address, while the escapes around them must still hold.
+TEST(Markdown, CmarkGfmLinksTheUrlsAndShowsTheTextsAsWritten) {
+    REQUIRE_PROGRAM("cmark-gfm", "cmark-gfm");
+    po::options_description desc("Links: https://example.com/caption_link and *more*");
+    // clang-format off
+    desc.add_options()
+        ("a", "see https://example.com/a_b.")
+        ("b", "*not emphasis* https://example.com/x|y_z and [no link](u)")
+        ("c", "www.example.com/c_d, then <ftp://example.com/e_f>")
+        ("d", "first line\nHTTP://example.com/g_h_ ends in _")
+        ("e", "not links: https://_a_.org/*b* xhttps://example.com/i_j <x_y>");
+    // clang-format on
+    std::ostringstream markdown;
+    po::write_markdown(markdown, "links", desc);
+    const scratch_directory scratch;
+    const fs::path file = scratch.write("links.md", markdown.str());
+    const command_result html =
+        scratch.run("cmark-gfm -e autolink -e table " + sh_quoted(file.string()), scratch.path());
+    ASSERT_EQ(html.status, 0) << html.errors;
+    EXPECT_EQ(
+        attribute_values(html.output, "href"),
+        (std::vector<std::string>{"https://example.com/caption_link", "https://example.com/a_b",
+                                  "https://example.com/x%7Cy_z", "http://www.example.com/c_d",
+                                  "ftp://example.com/e_f", "HTTP://example.com/g_h"}))
+        << html.output;
+    for (const std::string& shown :
+         {std::string("*more*"), std::string("*not emphasis*"), std::string("[no link](u)"),
+          std::string("https://example.com/x|y_z</a> and"), std::string("</a>_ ends in _"),
+          std::string("https://_a_.org/*b* xhttps://example.com/i_j &lt;x_y&gt;")}) {
+        EXPECT_NE(html.output.find(shown), std::string::npos) << "'" << shown << "' is not in:\n"
+                                                              << html.output;
+    }
+    EXPECT_EQ(html.output.find("<em>"), std::string::npos) << html.output;
+    // Five rows of two cells, and the header's two.
+    EXPECT_EQ(occurrences(html.output, "<td>"), 10u) << html.output;
+    EXPECT_EQ(occurrences(html.output, "<th>"), 2u) << html.output;
 }
 
 // ---- completion --------------------------------------------------------------------------
