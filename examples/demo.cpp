@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
         if (vm.count("man") != 0) {
             po::man_page page;
             page.name = "demo";
-            page.date = "December 2026";
+            page.date = "2026-12-01";
             page.version = std::to_string(QUILL_ARGOT_VERSION_MAJOR) + "." +
                            std::to_string(QUILL_ARGOT_VERSION_MINOR);
             page.summary = "read settings from the command line, the environment and a file";

@@ -11,7 +11,8 @@
 // fails exactly for a negative character and otherwise round trips; the facet's in(), out() and
 // length() keep from_next / to_next inside their ranges for every buffer size, report the
 // reference's characters, error positions and cut sequences, and count whole sequences only;
-// after an error, in() with the same state converts nothing and reports partial;
+// in() either reports an error or throws std::logic_error at it, and after an error in() with
+// the same state converts nothing and throws;
 // the local 8-bit conversions end with a result or the documented error, and what they accept
 // comes back unchanged through the other direction.
 #include "fuzz_support.hpp"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,8 +188,15 @@ void check_in(const std::string& octets, const reference& ref, const std::vector
         wchar_t* const to_end = to + size;
         const char* from_next = nullptr;
         wchar_t* to_next = nullptr;
-        const facet_type::result r =
-            facet.in(state, from, from_end, from_next, to, to_end, to_next);
+        facet_type::result r = facet_type::error;
+        try {
+            r = facet.in(state, from, from_end, from_next, to, to_end, to_next);
+        } catch (const std::logic_error&) {
+            // Where file buffers take error for the end of the input, in() throws at it.
+            require(ref.status == reference::invalid,
+                    "in() threw where the reference has no error");
+            return;
+        }
         require(from_next >= from && from_next <= from_end, "in(): from_next out of range");
         require(to_next >= to && to_next <= to_end, "in(): to_next out of range");
         produced.append(to, to_next);
@@ -203,10 +212,13 @@ void check_in(const std::string& octets, const reference& ref, const std::vector
             // The failed state converts nothing more, not even the rest of the input.
             const char* again_next = nullptr;
             wchar_t* again_to_next = nullptr;
-            require(facet.in(state, from_next, from_end, again_next, to, to_end, again_to_next) ==
-                            facet_type::partial &&
-                        again_next == from_next && again_to_next == to,
-                    "in() converted again after an error with the same state");
+            bool threw = false;
+            try {
+                facet.in(state, from_next, from_end, again_next, to, to_end, again_to_next);
+            } catch (const std::logic_error&) {
+                threw = true;
+            }
+            require(threw, "in() converted again after an error with the same state");
             return;
         }
         require(offset == after_last, "in(): from_next not just after the last character");

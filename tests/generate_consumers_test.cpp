@@ -1,8 +1,8 @@
 // The generated texts read by the programs they are written for, each run for real: groff and
-// mandoc format the manual page, bash, zsh and fish complete command lines with the completion
-// scripts, bash inserts its completions in a pseudo-terminal, shellcheck, zsh and fish check the
-// scripts and their templates. A test whose program is not installed is skipped with a message,
-// and fails where CI=true: .ci/run installs them all.
+// mandoc format the manual page, cmark-gfm renders the Markdown, bash, zsh and fish complete
+// command lines with the completion scripts, bash inserts its completions in a pseudo-terminal,
+// shellcheck, zsh and fish check the scripts and their templates. A test whose program is not
+// installed is skipped with a message, and fails where CI=true: .ci/run installs them all.
 #include <quill/argot/generate.hpp>
 
 #include "relay_declarations.hpp"
@@ -229,6 +229,17 @@ std::vector<man_case> man_cases() {
                           "--two-lines first line .second line with a dot", "--no-help arg",
                           "ODD_BACK_SLASH Sets --back-slash.", "SEE \"ALSO\" groff(7)"}});
     }
+    {
+        // The demo's page as its expected output holds it, which the example's test compares
+        // with what the demo writes.
+        std::ifstream demo(data_dir + "/../../examples/expected/demo_man.txt", std::ios::binary);
+        std::ostringstream page;
+        page << demo.rdbuf();
+        cases.push_back({"the demo's page",
+                         page.str(),
+                         {"demo - read settings from the command line, the environment and a file",
+                          "demo 0.2 2026-12-01 DEMO(1)"}});
+    }
     return cases;
 }
 
@@ -315,6 +326,67 @@ TEST(ManPage, MandocReportsNothingAboveStyle) {
         EXPECT_EQ(shown.status, 0) << shown.errors;
         expect_shown(shown.output, c);
     }
+}
+
+// ---- Markdown --------------------------------------------------------------------------------
+
+// attribute_values: the values of every `attribute`="..." in `html`, in order.
+std::vector<std::string> attribute_values(const std::string& html, const std::string& attribute) {
+    std::vector<std::string> values;
+    const std::string start = attribute + "=\"";
+    for (std::size_t at = html.find(start); at != std::string::npos;
+         at = html.find(start, at + 1)) {
+        const std::size_t begin = at + start.size();
+        values.push_back(html.substr(begin, html.find('"', begin) - begin));
+    }
+    return values;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// GitHub's renderer links URLs where they stand (its autolink extension); an escape inside one
+// would become part of the address, while the escapes around them must still hold.
+TEST(Markdown, CmarkGfmLinksTheUrlsAndShowsTheTextsAsWritten) {
+    ARGOT_NEED(installed("cmark-gfm"), "cmark-gfm is not installed (apt-get install cmark-gfm)");
+    po::options_description desc("Links: https://example.com/caption_link and *more*");
+    // clang-format off
+    desc.add_options()
+        ("a", "see https://example.com/a_b.")
+        ("b", "*not emphasis* https://example.com/x|y_z and [no link](u)")
+        ("c", "www.example.com/c_d, then <ftp://example.com/e_f>")
+        ("d", "first line\nHTTP://example.com/g_h_ ends in _")
+        ("e", "not links: https://_a_.org/*b* xhttps://example.com/i_j <x_y>");
+    // clang-format on
+    std::ostringstream markdown;
+    po::write_markdown(markdown, "links", desc);
+    const scratch_directory scratch;
+    const fs::path file = scratch.write("links.md", markdown.str());
+    const command_result html =
+        scratch.run("cmark-gfm -e autolink -e table " + sh_quoted(file.string()), scratch.path());
+    ASSERT_EQ(html.status, 0) << html.errors;
+    EXPECT_EQ(
+        attribute_values(html.output, "href"),
+        (std::vector<std::string>{"https://example.com/caption_link", "https://example.com/a_b",
+                                  "https://example.com/x%7Cy_z", "http://www.example.com/c_d",
+                                  "ftp://example.com/e_f", "HTTP://example.com/g_h"}))
+        << html.output;
+    for (const std::string& shown :
+         {std::string("*more*"), std::string("*not emphasis*"), std::string("[no link](u)"),
+          std::string("https://example.com/x|y_z</a> and"), std::string("</a>_ ends in _"),
+          std::string("https://_a_.org/*b* xhttps://example.com/i_j &lt;x_y&gt;")}) {
+        EXPECT_NE(html.output.find(shown), std::string::npos) << "'" << shown << "' is not in:\n"
+                                                              << html.output;
+    }
+    EXPECT_EQ(html.output.find("<em>"), std::string::npos) << html.output;
+    // Five rows of two cells, and the header's two.
+    EXPECT_EQ(occurrences(html.output, "<td>"), 10u) << html.output;
+    EXPECT_EQ(occurrences(html.output, "<th>"), 2u) << html.output;
 }
 
 // ---- completion --------------------------------------------------------------------------

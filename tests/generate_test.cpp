@@ -640,6 +640,54 @@ TEST(Markdown, HelpTextsCannotBreakTheTable) {
     }
 }
 
+// GitHub links a URL as it stands in the text, so an escape inside one would become part of
+// its address; everything around it is escaped as before.
+TEST(Markdown, UrlsAreWrittenAsGitHubLinksThem) {
+    struct url_case {
+        const char* what;
+        std::string help;
+        std::string cell;
+    };
+    const url_case cases[] = {
+        {"https", "see https://example.com/a_b", "see https://example.com/a_b"},
+        {"http, with escapes around it", "*a* http://x.org/*b*_c_ [d]",
+         "\\*a\\* http://x.org/*b*_c_ \\[d\\]"},
+        {"ftp and capitals", "FTP://x.org/a_b HTTPS://X.ORG/_c",
+         "FTP://x.org/a_b HTTPS://X.ORG/_c"},
+        {"trailing punctuation", "at https://x.org/a_b.", "at https://x.org/a_b."},
+        {"a pipe inside", "https://x.org/a|b_c", "https://x.org/a\\|b_c"},
+        {"ended by a line break", "https://x.org/a_b\n*c*", "https://x.org/a_b<br>\\*c\\*"},
+        {"ended by '<'", "https://x.org/a_b<i>", "https://x.org/a_b\\<i\\>"},
+        {"in brackets", "<https://x.org/a_b> <mailto:a_b@x.org>",
+         "<https://x.org/a_b> <mailto:a_b@x.org>"},
+        {"www", "www.x.org/a_b (www.x.org/c_d)", "www.x.org/a_b (www.x.org/c_d)"},
+        {"www after a letter", "awww.x.org/a_b", "awww.x.org/a\\_b"},
+        {"a scheme that ends a word", "xhttps://x.org/a_b", "xhttps://x.org/a\\_b"},
+        {"after a digit", "1https://x.org/a_b", "1https://x.org/a_b"},
+        {"no host", "https:// *a*", "https:// \\*a\\*"},
+        {"a host that no escape links", "https://_a_.org/*b*", "https://\\_a\\_.org/\\*b\\*"},
+        {"an underscore in the host's last labels", "https://a_b.org/*c*",
+         "https://a_b.org/\\*c\\*"},
+        {"brackets that are no link", "<a_b> <x y:z> <h:>", "\\<a\\_b\\> \\<x y:z\\> \\<h:\\>"},
+    };
+    for (const url_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        po::options_description desc;
+        desc.add_options()("o", c.help.c_str());
+        std::ostringstream os;
+        po::write_markdown(os, "x", desc);
+        const std::string text = os.str();
+        const std::string::size_type row = text.rfind("\n| ");
+        EXPECT_EQ(text.substr(row + 1), "| `--o` | " + c.cell + " |\n");
+    }
+    // Outside a table a pipe needs no escape, and "www." may follow the bold caption's '*'.
+    po::options_description captioned("See www.x.org/a_b or https://x.org/a|b_c");
+    std::ostringstream os;
+    po::write_markdown(os, "x", captioned);
+    EXPECT_NE(os.str().find("\n**See www.x.org/a_b or https://x.org/a|b_c**\n"), std::string::npos)
+        << os.str();
+}
+
 TEST(Markdown, CodeSpansAndTheUsageFenceOutlastTheirBackticks) {
     po::options_description desc;
     desc.add_options()("o", po::value<std::string>()->value_name("``A``")->required(), "");

@@ -211,6 +211,32 @@ TEST(Help, LongFirstColumnsMoveTheDescriptionsBelow) {
               "  -j [ --jobs ] arg     parallel jobs\n");
 }
 
+// A value that may be left out shows in brackets with the text of the value it then takes,
+// and with nothing after the placeholder when that text is empty.
+TEST(Help, ImplicitValuesInTheFirstColumn) {
+    struct implicit_case {
+        const char* what;
+        po::typed_value<std::string>* value;
+        std::string first_column;
+    };
+    const implicit_case cases[] = {
+        {"its own text", po::value<std::string>()->implicit_value("auto"), "--o [=arg(=auto)]"},
+        {"a given text", po::value<std::string>()->implicit_value("auto", "AUTO"),
+         "--o [=arg(=AUTO)]"},
+        {"an empty value", po::value<std::string>()->implicit_value(""), "--o [=arg]"},
+        {"an empty value and text", po::value<std::string>()->implicit_value("", ""), "--o [=arg]"},
+        {"an empty text and a default",
+         po::value<std::string>()->implicit_value("on", "")->default_value("off"),
+         "--o [=arg] (=off)"},
+    };
+    for (const implicit_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        po::options_description desc;
+        desc.add_options()("o", c.value, "x");
+        EXPECT_EQ(help(desc), "  " + c.first_column + blanks(22 - c.first_column.size()) + "x\n");
+    }
+}
+
 TEST(Help, EntriesWithoutDescription) {
     po::options_description desc;
     desc.add_options()("depth", int_value())("version", new po::untyped_value(true));

@@ -56,9 +56,10 @@ inline constexpr bool windows = true;
 inline constexpr bool windows = false;
 #endif
 
-// libc++'s basic_filebuf takes a failed conversion, and a failed read, for the end of the file:
-// a std::wifstream through a facet then ends without badbit, and one of a directory reads as
-// an empty file; libstdc++'s fails the read.
+// libc++'s basic_filebuf takes a failed read for the end of the file: a std::wifstream of a
+// directory reads as an empty file; libstdc++'s fails the read. It takes a failed conversion
+// for the end as well, so argot's facet throws at the error there, and the lines decoded with
+// it are lost: only libstdc++ reports the exact line of a file that cannot be decoded.
 #if defined(_LIBCPP_VERSION)
 inline constexpr bool file_buffer_reports_failures = false;
 #else

@@ -1,5 +1,6 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "encoding/utf8_decoding.hpp"
 #include "test_support.hpp"
 #include "text/utf8.hpp"
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,25 @@ const char* result_name(result r) {
             return "noconv";
     }
     return "?";
+}
+
+// libstdc++'s file buffer fails the read when the facet's in() reports error; elsewhere in()
+// throws at the error instead, since the file buffers there take error for the end of the file.
+#if defined(__GLIBCXX__)
+constexpr bool facet_reports_error = true;
+#else
+constexpr bool facet_reports_error = false;
+#endif
+
+// Expects `conversion` to raise the conversion failure.
+template <class Conversion>
+void expect_conversion_failure(Conversion conversion) {
+    try {
+        conversion();
+        ADD_FAILURE() << "the conversion did not throw";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "character conversion failed");
+    }
 }
 
 TEST(Utf8OctetRules, OctetCountsByLeadOctet) {
@@ -175,18 +196,33 @@ TEST(Utf8Facet, Decoding) {
     const utf8_codecvt_facet facet(1);
     for (const decode_case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::mbstate_t state{};
-        std::vector<wchar_t> buffer(c.room + 1, L'?');
-        const char* from = c.input.data();
-        const char* from_next = nullptr;
-        wchar_t* to_next = nullptr;
-        const result r = facet.in(state, from, from + c.input.size(), from_next, buffer.data(),
-                                  buffer.data() + c.room, to_next);
-        EXPECT_STREQ(result_name(r), result_name(c.expected));
-        EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
-        ASSERT_EQ(to_next - buffer.data(), static_cast<std::ptrdiff_t>(c.output.size()));
-        EXPECT_EQ(std::wstring(buffer.data(), to_next), c.output);
-        EXPECT_EQ(buffer[c.room], L'?') << "wrote past the output range";
+        // The facet's in(), and the decoding for readers that must see error; where in()
+        // throws at an error (see facet_reports_error), only the latter reports it.
+        for (const bool through_facet : {true, false}) {
+            SCOPED_TRACE(through_facet ? "in()" : "utf8::decode");
+            std::mbstate_t state{};
+            std::vector<wchar_t> buffer(c.room + 1, L'?');
+            const char* from = c.input.data();
+            const char* from_end = from + c.input.size();
+            const char* from_next = nullptr;
+            wchar_t* to_next = nullptr;
+            const auto decode = [&] {
+                return through_facet ? facet.in(state, from, from_end, from_next, buffer.data(),
+                                                buffer.data() + c.room, to_next)
+                                     : utf8::decode(from, from_end, from_next, buffer.data(),
+                                                    buffer.data() + c.room, to_next);
+            };
+            if (through_facet && c.expected == error && !facet_reports_error) {
+                expect_conversion_failure(decode);
+                continue;
+            }
+            const result r = decode();
+            EXPECT_STREQ(result_name(r), result_name(c.expected));
+            EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+            ASSERT_EQ(to_next - buffer.data(), static_cast<std::ptrdiff_t>(c.output.size()));
+            EXPECT_EQ(std::wstring(buffer.data(), to_next), c.output);
+            EXPECT_EQ(buffer[c.room], L'?') << "wrote past the output range";
+        }
     }
 }
 
@@ -384,21 +420,25 @@ TEST(Utf8Facet, TheStateRemembersOnlyAFailure) {
         std::mbstate_t state{};
         const char* const from = c.input.data();
         const char* const from_end = from + c.input.size();
-        ASSERT_EQ(facet.in(state, from, from_end, from_next, buffer, buffer + 8, to_next),
-                  std::codecvt_base::error);
-        EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+        const auto first_call = [&] {
+            return facet.in(state, from, from_end, from_next, buffer, buffer + 8, to_next);
+        };
+        if (facet_reports_error) {
+            ASSERT_EQ(first_call(), std::codecvt_base::error);
+            EXPECT_EQ(from_next - from, static_cast<std::ptrdiff_t>(c.from_next));
+        } else {
+            expect_conversion_failure(first_call);
+        }
         EXPECT_FALSE(is_fresh(state));
 
         // Neither the rest of the input nor any other converts with the failed state.
-        for (const std::string& next : {std::string(from_next, from_end), valid}) {
+        for (const std::string& next : {std::string(from + c.from_next, from_end), valid}) {
             SCOPED_TRACE(next);
             buffer[0] = L'?';
-            const char* const next_from = next.data();
-            EXPECT_EQ(facet.in(state, next_from, next_from + next.size(), from_next, buffer,
-                               buffer + 8, to_next),
-                      std::codecvt_base::partial);
-            EXPECT_EQ(from_next, next_from);
-            EXPECT_EQ(to_next, buffer);
+            expect_conversion_failure([&] {
+                return facet.in(state, next.data(), next.data() + next.size(), from_next, buffer,
+                                buffer + 8, to_next);
+            });
             EXPECT_EQ(buffer[0], L'?');
         }
 
@@ -526,21 +566,6 @@ TEST(Utf8FacetInLocale, WideFileStreamWritesUtf8) {
     EXPECT_EQ(text.str(), expected);
 }
 
-TEST(Utf8FacetInLocale, InvalidOctetInFileStopsTheStream) {
-    temporary_file file;
-    {
-        std::ofstream out(file.path(), std::ios::binary);
-        out << "ok\n\xFF\n";
-    }
-    std::wifstream in;
-    in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
-    in.open(file.path());
-    std::wstring line;
-    ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, L"ok");
-    EXPECT_FALSE(std::getline(in, line));
-}
-
 TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
     // Long files put the bad octet beyond the first refill of the file buffer.
     std::string long_text;
@@ -553,8 +578,10 @@ TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
         std::size_t lines_before;
     };
     const std::vector<file_case> cases = {
+        {"invalid lead on a line of its own", "ok\n\xFF\n", 1},
         {"invalid lead at the last octet", "ok\nfine\n\xFF", 2},
         {"invalid lead in a short file", "ok\n\xFFx\nmore\n", 1},
+        {"invalid lead first", "\xFFok\nmore\n", 0},
         {"invalid continuation", "ok\nb=\xC3\x41\nmore\n", 1},
         {"cut sequence before a newline", "ok\nb=\xE2\x82\nmore\n", 1},
         {"invalid lead late in a long file", long_text.substr(0, 9000) + "\xFE" + long_text, 180},
@@ -576,17 +603,34 @@ TEST(Utf8FacetInLocale, UndecodableFileFailsTheStreamAtItsFirstBadLine) {
         for (std::wstring line; std::getline(in, line);) {
             ++lines;
         }
-        if (argot_test::file_buffer_reports_failures) {
+        EXPECT_TRUE(in.bad());
+        if (facet_reports_error) {
             EXPECT_EQ(lines, c.lines_before);
-            EXPECT_TRUE(in.bad());
         } else {
-            // libc++ ends the stream at the bad octet as at the end of the file (see
-            // test_support.hpp): the lines before it and the start of its own are read.
-            EXPECT_GE(lines, c.lines_before);
-            EXPECT_LE(lines, c.lines_before + 1);
-            EXPECT_TRUE(in.eof());
-            EXPECT_FALSE(in.bad());
+            // The facet throws at the error, and the lines decoded in the same call are lost.
+            EXPECT_LE(lines, c.lines_before);
         }
+    }
+}
+
+// libc++'s file buffer calls in() no more once it has read the file to its end, so it never
+// shows the facet that the last sequence stays cut off; libstdc++'s fails the read.
+TEST(Utf8FacetInLocale, FileCutInsideItsLastSequence) {
+    temporary_file file;
+    std::ofstream(file.path(), std::ios::binary) << "ok\nb=\xE2\x82";
+    std::wifstream in;
+    in.imbue(std::locale(std::locale::classic(), new utf8_codecvt_facet));
+    in.open(file.path());
+    std::vector<std::wstring> lines;
+    for (std::wstring line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    if (facet_reports_error) {
+        EXPECT_TRUE(in.bad());
+        EXPECT_EQ(lines, std::vector<std::wstring>{L"ok"});
+    } else {
+        EXPECT_FALSE(in.bad());
+        EXPECT_EQ(lines, (std::vector<std::wstring>{L"ok", L"b="}));
     }
 }
 

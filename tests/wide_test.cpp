@@ -1,6 +1,7 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
+#include <quill/argot/utf8_codecvt_facet.hpp>
 #include <quill/argot/value_semantic.hpp>
 #include <quill/argot/variables_map.hpp>
 
@@ -9,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <locale>
 #include <map>
 #include <optional>
@@ -341,5 +347,85 @@ TEST_F(WideLocale, NarrowValueReceivesUtf8InTheLocalEncoding) {
     po::store(invalid, raw, false);
     EXPECT_EQ(raw["name"].as<std::string>(), "\xFF");
 }
+
+// Wide configuration streams through argot's UTF-8 facet: a file, and standard input.
+
+// The records of a configuration stream as a count, or how reading it failed.
+std::string config_outcome(std::wistream& in, const po::options_description& desc) {
+    try {
+        return std::to_string(po::parse_config_file(in, desc).options.size()) + " records";
+    } catch (const po::reading_error&) {
+        return "reading_error";
+    } catch (const std::exception& e) {
+        return std::string("another error: ") + e.what();
+    }
+}
+
+po::options_description setting_a() {
+    po::options_description desc;
+    desc.add_options()("a", new po::typed_value<std::wstring, wchar_t>(nullptr));
+    return desc;
+}
+
+struct wide_stream_case {
+    const char* label;
+    std::string octets;
+    const char* outcome;
+};
+
+// Small files, which a file buffer reads whole at its first refill, so that it meets the bad
+// octet with no more to read.
+std::vector<wide_stream_case> wide_stream_cases() {
+    return {
+        {"valid", "a=1\na=\xC3\xA9\na=3\n", "3 records"},
+        {"invalid lead", "a=1\na=\xFF\na=3\n", "reading_error"},
+        {"invalid lead first", "\xFF=1\na=2\n", "reading_error"},
+        {"invalid continuation", "a=1\na=\xC3\x41\na=3\n", "reading_error"},
+        {"invalid lead as the last octet", "a=1\na=2\n\xFF", "reading_error"},
+    };
+}
+
+void write_file(const argot_test::temporary_file& file, const std::string& octets) {
+    std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << octets;
+}
+
+TEST(WideConfigStream, FileThroughTheFacetFailsAtAnUndecodableOctet) {
+    const po::options_description desc = setting_a();
+    argot_test::temporary_file file;
+    for (const wide_stream_case& c : wide_stream_cases()) {
+        SCOPED_TRACE(c.label);
+        write_file(file, c.octets);
+        std::wifstream in;
+        in.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+        in.open(file.path());
+        ASSERT_TRUE(in.is_open());
+        EXPECT_EQ(config_outcome(in, desc), c.outcome);
+    }
+}
+
+#if GTEST_HAS_DEATH_TEST
+// std::wcin reads the file as standard input in a child process, which exits with 0 when the
+// outcome is the expected one. libstdc++'s std::wcin uses the facet only when it is not
+// synchronised with C's stdin.
+void read_standard_input(const std::filesystem::path& path, const std::string& expected) {
+    if (std::freopen(path.string().c_str(), "rb", stdin) == nullptr) {
+        std::exit(2);
+    }
+    std::ios::sync_with_stdio(false);
+    std::wcin.imbue(std::locale(std::locale::classic(), new po::detail::utf8_codecvt_facet));
+    const std::string outcome = config_outcome(std::wcin, setting_a());
+    std::fprintf(stderr, "outcome: %s\n", outcome.c_str());
+    std::exit(outcome == expected ? 0 : 1);
+}
+
+TEST(WideConfigStream, StandardInputThroughTheFacetFailsAtAnUndecodableOctet) {
+    argot_test::temporary_file file;
+    for (const wide_stream_case& c : wide_stream_cases()) {
+        SCOPED_TRACE(c.label);
+        write_file(file, c.octets);
+        EXPECT_EXIT(read_standard_input(file.path(), c.outcome), ::testing::ExitedWithCode(0), "");
+    }
+}
+#endif
 
 }  // namespace

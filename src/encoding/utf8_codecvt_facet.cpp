@@ -1,11 +1,13 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include "encoding/utf8_decoding.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 namespace quill::argot::detail {
 
@@ -45,6 +47,22 @@ bool has_failed(const std::mbstate_t& state) {
     std::memcpy(bytes, &state, sizeof bytes);
     return std::all_of(std::begin(bytes), std::end(bytes),
                        [](unsigned char byte) { return byte == failure_mark; });
+}
+
+// A stream learns of an octet that in() cannot decode from error only where its file buffer
+// fails the read for it. libstdc++'s does: it fails the read when nothing was converted before
+// the error, and otherwise hands out what was and calls in() again from the failing octet.
+// libc++'s basic_filebuf and its std::wcin take error for the end of the input, and its file
+// buffer, once it has read a file to the end, does not call in() again for the octets left
+// over; there the conversion throws at the error itself, and the stream sets badbit.
+#if defined(__GLIBCXX__)
+constexpr bool file_buffers_fail_on_error = true;
+#else
+constexpr bool file_buffers_fail_on_error = false;
+#endif
+
+[[noreturn]] void conversion_failed() {
+    throw std::logic_error("character conversion failed");
 }
 
 }  // namespace
@@ -129,71 +147,19 @@ std::codecvt_base::result utf8_codecvt_facet::do_in(std::mbstate_t& state, const
                                                     const char* from_end, const char*& from_next,
                                                     wchar_t* to, wchar_t* to_end,
                                                     wchar_t*& to_next) const {
-    // After error, a file buffer hands out the characters converted before it and calls in()
-    // again from from_next. libstdc++'s basic_filebuf would then resume after an invalid
-    // continuation octet, inside the broken sequence, and would take a second error with
-    // nothing converted for the end of the file when no octets are left to read. Given partial
-    // with nothing converted, it reads on until the file ends or its buffer is full and fails
-    // the read either way, so the stream sets badbit.
+    // A stream resumes after an error from the octet it was given back, which may lie inside
+    // the broken sequence: so nothing converts with a failed state.
     if (has_failed(state)) {
-        from_next = from;
-        to_next = to;
-        return partial;
+        conversion_failed();
     }
-    while (from != from_end && to != to_end) {
-        const auto lead_octet = static_cast<unsigned char>(*from);
-        if (!utf8::is_lead_octet(lead_octet)) {
-            from_next = from;
-            to_next = to;
-            mark_failed(state);
-            return error;
+    const result decoded = utf8::decode(from, from_end, from_next, to, to_end, to_next);
+    if (decoded == error) {
+        mark_failed(state);
+        if constexpr (!file_buffers_fail_on_error) {
+            conversion_failed();
         }
-        const unsigned cont_octet_count = utf8::sequence_length(lead_octet) - 1;
-        std::uint32_t word = lead_octet - lead_octet_marks[cont_octet_count];
-        const char* const lead = from++;
-        unsigned read = 0;
-        while (read != cont_octet_count && from != from_end) {
-            const auto octet = static_cast<unsigned char>(*from);
-            if (!utf8::is_continuation_octet(octet)) {
-                from_next = from;
-                to_next = to;
-                mark_failed(state);
-                return error;
-            }
-            word = (word << continuation_value_bits) + (octet - continuation_mark);
-            ++from;
-            ++read;
-        }
-        if (read != cont_octet_count) {
-            from_next = lead;
-            to_next = to;
-            return partial;
-        }
-        if constexpr (utf16_wide) {
-            // UTF-16 has no unit for a surrogate value on its own, nor any for a value above
-            // 0x10FFFF; a value above 0xFFFF takes a pair, written only whole.
-            if (utf8::is_surrogate(word) || word > utf8::largest_utf16_value) {
-                from_next = lead;
-                to_next = to;
-                mark_failed(state);
-                return error;
-            }
-            if (word > 0xFFFF) {
-                if (to_end - to < 2) {
-                    from_next = lead;
-                    to_next = to;
-                    return partial;
-                }
-                word -= 0x10000;
-                *to++ = static_cast<wchar_t>(0xD800 + (word >> 10));
-                word = 0xDC00 + (word & 0x3FF);
-            }
-        }
-        *to++ = static_cast<wchar_t>(word);
     }
-    from_next = from;
-    to_next = to;
-    return from == from_end ? ok : partial;
+    return decoded;
 }
 
 int utf8_codecvt_facet::do_encoding() const noexcept {

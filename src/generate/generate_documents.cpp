@@ -298,12 +298,134 @@ void write_roff_options(std::ostream& os, const options_description& desc, bool 
 
 // ---- Markdown ------------------------------------------------------------------------------
 
-// markdown_text: `text` inside a table cell or a caption, with every character escaped that
-// could start emphasis, code, a link, HTML, an entity, strikethrough, math or a new cell, and
-// line breaks as <br>. Block structure (headings, lists) cannot start inside them.
-std::string markdown_text(std::string_view text) {
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_ascii_alphanumeric(char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9');
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c =
+            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// host_length: the length of the host that begins `text` as GitHub's autolinks read it:
+// letters, digits, '-', '_', '.' and characters outside ASCII.
+std::size_t host_length(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() &&
+           (is_ascii_alphanumeric(text[end]) || text[end] == '-' || text[end] == '_' ||
+            text[end] == '.' || static_cast<unsigned char>(text[end]) >= 0x80)) {
+        ++end;
+    }
+    return end;
+}
+
+// underscore_in_last_two_labels: whether `host` has an underscore in its last two labels,
+// for which GitHub's autolinks do not link it.
+bool underscore_in_last_two_labels(std::string_view host) {
+    const std::size_t last_dot = host.rfind('.');
+    const std::size_t dot_before = last_dot == std::string_view::npos || last_dot == 0
+                                       ? std::string_view::npos
+                                       : host.rfind('.', last_dot - 1);
+    const std::string_view last_two_labels =
+        dot_before == std::string_view::npos ? host : host.substr(dot_before + 1);
+    return last_two_labels.find('_') != std::string_view::npos;
+}
+
+// unescaped_url_length: the length of the URL at the start of `text` that must be written
+// unescaped, or 0: "http://", "https://" or "ftp://" in any case, or "www.", then a host, up
+// to the next blank or '<', which GitHub links as it stands, so that an escape would become
+// part of the address. Of a URL with an underscore in the last two labels of its host, which
+// GitHub does not link, only the scheme and the host: it would read an escape there as a host
+// character and link them after all. A host that begins with '-', '_' or '.' is never linked.
+// `before` is the character written before `text`: a letter there makes the scheme the end of a
+// word, and "www." starts a link only after a blank, '*', '_', '~' or '('.
+std::size_t unescaped_url_length(std::string_view text, char before) {
+    std::size_t host_begin = std::string_view::npos;
+    for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
+        if (starts_with_ignoring_case(text, scheme) && !is_ascii_letter(before)) {
+            host_begin = scheme.size();
+        }
+    }
+    if (host_begin == std::string_view::npos && detail::starts_with(text, "www.") &&
+        std::string_view(" \t\n*_~(").find(before) != std::string_view::npos) {
+        host_begin = 0;
+    }
+    if (host_begin == std::string_view::npos) {
+        return 0;
+    }
+    const std::size_t host_end = host_begin + host_length(text.substr(host_begin));
+    const std::string_view host = text.substr(host_begin, host_end - host_begin);
+    if (host.empty() || host[0] == '-' || host[0] == '_' || host[0] == '.') {
+        // Linked by no escape.
+        return 0;
+    }
+    if (underscore_in_last_two_labels(host)) {
+        return host_end;
+    }
+    return std::min(text.find_first_of(" \t\r\n<", host_end), text.size());
+}
+
+// bracketed_autolink_length: the length of the autolink "<scheme:address>" that begins
+// `text` (a scheme of 2 to 32 letters, digits, '+', '.' and '-' that begins with a letter; an
+// address without blanks, control characters, '<' or '>'), or 0.
+std::size_t bracketed_autolink_length(std::string_view text) {
+    if (text.size() < 4 || text[0] != '<' || !is_ascii_letter(text[1])) {
+        return 0;
+    }
+    std::size_t i = 2;
+    while (i < text.size() &&
+           (is_ascii_alphanumeric(text[i]) || text[i] == '+' || text[i] == '.' || text[i] == '-')) {
+        ++i;
+    }
+    const std::size_t scheme_length = i - 1;
+    if (scheme_length < 2 || scheme_length > 32 || i == text.size() || text[i] != ':') {
+        return 0;
+    }
+    for (++i; i < text.size(); ++i) {
+        const auto octet = static_cast<unsigned char>(text[i]);
+        if (octet == '>') {
+            return i + 1;
+        }
+        if (octet <= 0x20 || octet == 0x7F || octet == '<') {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// markdown_text: `text` inside a table cell (`in_table`) or a caption, written after the
+// character `before`, with every character escaped that could start emphasis, code, a link,
+// HTML, an entity, strikethrough, math or a new cell, and line breaks as <br>. Block structure
+// (headings, lists) cannot start inside them. A URL that GitHub links is written as it is but
+// for the pipes of a table cell, since an escape inside it would become part of its address.
+std::string markdown_text(std::string_view text, bool in_table, char before) {
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        const std::size_t link =
+            rest.front() == '<' ? bracketed_autolink_length(rest)
+                                : unescaped_url_length(rest, out.empty() ? before : out.back());
+        for (const char c : rest.substr(0, link)) {
+            out += c == '|' && in_table ? "\\|" : std::string(1, c);
+        }
+        i += link;
+        if (link != 0) {
+            continue;
+        }
+        const char c = text[i++];
         if (c == '\n') {
             out += "<br>";
         } else if (c == '\t' || c == '\r') {
@@ -367,7 +489,7 @@ std::string markdown_description_cell(const option_description& option,
     std::string cell;
     const std::vector<std::string> lines = help_lines(option.description());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        cell += (i == 0 ? "" : "<br>") + markdown_text(lines[i]);
+        cell += (i == 0 ? "" : "<br>") + markdown_text(lines[i], true, i == 0 ? ' ' : '>');
     }
     const value_notes notes = notes_of(d);
     const auto sentence = [&cell](const std::string& text) {
@@ -394,7 +516,7 @@ void write_markdown_options(std::ostream& os, const options_description& desc) {
     const std::vector<const option_description*> own =
         detail::description_access::own_options(desc);
     if (!caption.empty()) {
-        os << "\n**" << markdown_text(caption) << "**\n";
+        os << "\n**" << markdown_text(caption, false, '*') << "**\n";
     }
     if (!own.empty()) {
         os << "\n| Option | Description |\n| --- | --- |\n";

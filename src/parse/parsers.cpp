@@ -5,8 +5,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 
-#include <quill/argot/utf8_codecvt_facet.hpp>
-
+#include "encoding/utf8_decoding.hpp"
 #include "text/strings.hpp"
 
 #include <algorithm>
@@ -208,12 +207,13 @@ private:
     char m_octets[65536];
 };
 
-// utf8_file_buffer: the characters of a UTF-8 file, decoded by the library's facet, for the
+// utf8_file_buffer: the characters of a UTF-8 file, decoded by the facet's rules, for the
 // wide form of parse_config_file that takes a name. It stands in for a std::wifstream because
-// libc++'s file buffer takes a failed conversion, and a read error, for the end of the file,
-// which would end the records there without a word. Here both throw from underflow(), after
-// the characters decoded before them, and the reading stream answers with badbit, as with
-// libstdc++.
+// libc++'s file buffer takes a read error, and a sequence cut off by the end of the file, for
+// the end of the file, which would end the records there without a word, and because there the
+// facet fails the read at an undecodable octet before the characters decoded with it are
+// handed out. Here all three throw from underflow(), after the characters decoded before them,
+// and the reading stream answers with badbit, as with libstdc++.
 class utf8_file_buffer : public std::wstreambuf {
 public:
     explicit utf8_file_buffer(file_octets& file) : m_file(file) {}
@@ -233,8 +233,8 @@ protected:
             const char* octets_next = nullptr;
             wchar_t* characters_next = nullptr;
             const std::codecvt_base::result result =
-                m_facet.in(m_state, m_octets, m_octets + m_octet_count, octets_next, m_characters,
-                           m_characters + std::size(m_characters), characters_next);
+                detail::utf8::decode(m_octets, m_octets + m_octet_count, octets_next, m_characters,
+                                     m_characters + std::size(m_characters), characters_next);
             m_octet_count -= static_cast<std::size_t>(octets_next - m_octets);
             std::memmove(m_octets, octets_next, m_octet_count);
             // Nothing decoded at the end of the file: a sequence that never completes.
@@ -249,8 +249,6 @@ protected:
 
 private:
     file_octets& m_file;
-    const detail::utf8_codecvt_facet m_facet{1};
-    std::mbstate_t m_state{};
     bool m_failed = false;
     char m_octets[4096];
     std::size_t m_octet_count = 0;

@@ -40,8 +40,10 @@ QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
 QUILL_ARGOT_API unsigned terminal_width(unsigned fallback = 80);
 
 // man_page: what a manual page says beyond the declarations. `name` is the program's name,
-// `section` the manual section, `date` and `version` go into the page's footer (mandoc warns
-// about a page without a date), `summary` is the one line of the NAME section, `description`
+// `section` the manual section, `date` and `version` go into the page's footer as they are
+// written. Give the date as "2026-12-01" (YYYY-MM-DD) or "December 1, 2026": groff shows any
+// text, but mandoc warns about a page without a date and about one in any other form (such
+// as "December 2026"). `summary` is the one line of the NAME section, `description`
 // the DESCRIPTION section (an empty line starts a new paragraph). With `environment_prefix`,
 // an ENVIRONMENT section lists the variable of every option as environment_name_mapper(desc,
 // prefix) reads it. `sections` are further sections, title and text, after all others.

@@ -25,14 +25,20 @@ namespace quill::argot::detail {
 //   continuation octet (from_next at that octet); partial, with from_next at the lead octet,
 //   for a sequence cut off at the end of the input; partial when the output is full (in
 //   UTF-16 also when a pair finds one place left, with from_next at its lead octet).
-//   An error also marks the state as failed, and in() with a failed state converts nothing:
-//   partial, with from_next at `from` and to_next at `to`. So a stream reading a file through
-//   the facet fails at the first undecodable octet (libstdc++'s basic_filebuf fails the read
-//   and the stream sets badbit) instead of resuming after it. libc++'s basic_filebuf ends the
-//   input there as if the file had ended; parse_config_file of a file by name reads through a
-//   buffer of its own, which fails the read on every standard library. The state changes only
-//   at an error; a failed state stays failed until the caller starts again with a fresh one
-//   (std::mbstate_t{}).
+//   An error marks the state as failed, and in() with a failed state converts nothing: it
+//   throws std::logic_error("character conversion failed"). So a stream reading through the
+//   facet fails at the first undecodable octet (the stream sets badbit, or rethrows where its
+//   exceptions() ask for badbit) instead of resuming after it. With libstdc++ in() reports
+//   error, as above, and the file buffer fails the read itself or calls in() again. With
+//   every other standard library, whose file buffers take error for the end of the file
+//   (libc++'s does), in() throws at the error itself, so error never reaches its caller and
+//   the characters it decoded before the error in the same call are not handed out.
+//   libc++'s file buffer never shows the facet a sequence that the end of the file cuts off:
+//   such a file reads as if it ended before that sequence. libstdc++'s std::wcin uses the
+//   facet only after std::ios::sync_with_stdio(false). parse_config_file of a file by name
+//   reads through a buffer of its own, which fails the read after the lines before the octet
+//   on every standard library. A failed state stays failed until the caller starts again
+//   with a fresh one (std::mbstate_t{}).
 // - out(): error for a negative wide value, or in UTF-16 for a surrogate outside a pair
 //   (from_next at it, to_next where its encoding would start); partial, with the character
 //   handed back whole, when its octets do not fit. In UTF-16 a high surrogate that ends the

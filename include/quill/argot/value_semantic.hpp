@@ -179,7 +179,7 @@ public:
     // command line the value comes only from the option's own argument ("--color=always",
     // "-calways"), never from the next one; in a file or the environment an empty value gives
     // `v`. Help shows the value as optional with `v`, written as default_value writes it, or
-    // `text`: "[=arg(=auto)]".
+    // `text`: "[=arg(=auto)]", or "[=arg]" when that text is empty.
     typed_value* implicit_value(const T& v);
     typed_value* implicit_value(const T& v, const std::string& text);
     // value_name: the placeholder help shows for the value instead of `arg`.

@@ -377,7 +377,9 @@ template <class T, class Char>
 std::string typed_value<T, Char>::name() const {
     std::string text = placeholder();
     if (m_implicit_value.has_value()) {
-        text = "[=" + text + "(=" + m_implicit_value_as_text + ")]";
+        text = "[=" + text +
+               (m_implicit_value_as_text.empty() ? "" : "(=" + m_implicit_value_as_text + ")") +
+               "]";
     }
     if (m_default_value.has_value() && !m_default_value_as_text.empty()) {
         text += " (=" + m_default_value_as_text + ")";
