@@ -5,19 +5,20 @@
 // reference.
 //
 // Properties: from_utf8 succeeds exactly for the strings the reference decodes, with the
-// same characters, and raises std::logic_error("character conversion failed") otherwise;
+// same characters, and raises conversion_error("character conversion failed") otherwise;
 // to_utf8 of the result gives back the input octets when they are in shortest form, and
 // from_utf8 of it gives back the characters in every case; to_utf8 of arbitrary wide text
 // fails exactly for a negative character and otherwise round trips; the facet's in(), out() and
 // length() keep from_next / to_next inside their ranges for every buffer size, report the
 // reference's characters, error positions and cut sequences, and count whole sequences only;
-// in() either reports an error or throws std::logic_error at it, and after an error in() with
+// in() either reports an error or throws conversion_error at it, and after an error in() with
 // the same state converts nothing and throws;
 // the local 8-bit conversions end with a result or the documented error, and what they accept
 // comes back unchanged through the other direction.
 #include "fuzz_support.hpp"
 
 #include <quill/argot/convert.hpp>
+#include <quill/argot/errors.hpp>
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void check_in(const std::string& octets, const reference& ref, const std::vector
         facet_type::result r = facet_type::error;
         try {
             r = facet.in(state, from, from_end, from_next, to, to_end, to_next);
-        } catch (const std::logic_error&) {
+        } catch (const quill::argot::conversion_error&) {
             // Where file buffers take error for the end of the input, in() throws at it.
             require(ref.status == reference::invalid,
                     "in() threw where the reference has no error");
@@ -215,7 +216,7 @@ void check_in(const std::string& octets, const reference& ref, const std::vector
             bool threw = false;
             try {
                 facet.in(state, from_next, from_end, again_next, to, to_end, again_to_next);
-            } catch (const std::logic_error&) {
+            } catch (const quill::argot::conversion_error&) {
                 threw = true;
             }
             require(threw, "in() converted again after an error with the same state");

@@ -1,3 +1,4 @@
+#include <quill/argot/errors.hpp>
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
 #include "encoding/utf8_decoding.hpp"
@@ -56,7 +57,7 @@ void expect_conversion_failure(Conversion conversion) {
     try {
         conversion();
         ADD_FAILURE() << "the conversion did not throw";
-    } catch (const std::logic_error& e) {
+    } catch (const quill::argot::conversion_error& e) {
         EXPECT_STREQ(e.what(), "character conversion failed");
     }
 }

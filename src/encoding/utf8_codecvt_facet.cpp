@@ -1,5 +1,7 @@
 #include <quill/argot/utf8_codecvt_facet.hpp>
 
+#include <quill/argot/errors.hpp>
+
 #include "encoding/utf8_decoding.hpp"
 #include "text/utf8.hpp"
 
@@ -62,7 +64,7 @@ constexpr bool file_buffers_fail_on_error = false;
 #endif
 
 [[noreturn]] void conversion_failed() {
-    throw std::logic_error("character conversion failed");
+    throw conversion_error();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace quill::argot::detail {
 //   for a sequence cut off at the end of the input; partial when the output is full (in
 //   UTF-16 also when a pair finds one place left, with from_next at its lead octet).
 //   An error marks the state as failed, and in() with a failed state converts nothing: it
-//   throws std::logic_error("character conversion failed"). So a stream reading through the
+//   throws conversion_error("character conversion failed"). So a stream reading through the
 //   facet fails at the first undecodable octet (the stream sets badbit, or rethrows where its
 //   exceptions() ask for badbit) instead of resuming after it. With libstdc++ in() reports
 //   error, as above, and the file buffer fails the read itself or calls in() again. With
