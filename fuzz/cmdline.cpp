@@ -1,16 +1,15 @@
 // Fuzz target: the command-line engine against a fixed description, then store and notify.
 //
 // Input: the first byte chooses the configuration: bits 0-2 the style variant (variant 6 adds
-// an additional parser and an extra style parser of the client's; variant 7 reads a raw style
-// from the next two bytes, with a positional description when its bit 15 is set, and allows
-// unregistered options when bit 7 of the first byte is set, and response files when its bit 14
-// is set), bit 3 the wide store path, bit 4
-// the UTF-8 narrow store path, bit 5 the argc/argv constructor, bit 6 a description large
-// enough for the container's name index. The rest, split at newlines, is the argument list.
-// With response files, the rest is cut at its first "\x1E" into a response file's content
-// and the argument list; "@@" in either stands for "@" and the file's name, and the arguments
-// are expanded within small limits (at most 40 arguments and 400 bytes) before the engine
-// reads them.
+// an additional parser and an extra style parser of the client's, in both its forms; variant 7
+// reads a raw style from the next two bytes, with a positional description when its bit 15 is
+// set, and allows unregistered options when bit 7 of the first byte is set, and response files
+// when its bit 14 is set), bit 3 the wide store path, bit 4 the UTF-8 narrow store path, bit 5
+// the argc/argv constructor, bit 6 a description large enough for the container's name index.
+// The rest, split at newlines, is the argument list. With response files, the rest is cut at
+// its first "\x1E" into a response file's content and the argument list; "@@" in either stands
+// for "@" and the file's name, and the arguments are expanded within small limits (at most 40
+// arguments and 400 bytes) before the engine reads them.
 //
 // Properties: every exception is a documented one; a refused style is refused exactly by the
 // three consistency rules; every record is a positional token (numbered in order, named by the
@@ -20,7 +19,8 @@
 // order; store() keeps an entry for every record it was given, and store() of the moved
 // records ends as store() of the records; lookups in the large description give what a plain
 // scan of its options gives; an expansion of response files ends in a documented error or
-// within its limits.
+// within its limits; the in-place form of the extra style parser gives exactly the records,
+// or the error, that its vector form gives.
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,20 @@ std::vector<po::option> plus_parser(std::vector<std::string>& args) {
     record.string_key = front.substr(1);
     if (front[0] == '+') {
         args.erase(args.begin());
+    }
+    return {record};
+}
+
+// plus_parser_in_place: plus_parser through the view of the in-place form.
+std::vector<po::option> plus_parser_in_place(po::remaining_arguments& args) {
+    const std::string front = args[0];
+    if (front.size() < 2 || (front[0] != '+' && front[0] != '!')) {
+        return {};
+    }
+    po::option record;
+    record.string_key = front.substr(1);
+    if (front[0] == '+') {
+        args.consume();
     }
     return {record};
 }
@@ -344,6 +359,52 @@ void store_and_notify(const std::vector<po::option>& records, bool wide, bool ut
     argot_fuzz::documented([&] { notify(vm); });
 }
 
+// record_text: every field of a record as one text, for comparing two runs.
+std::string record_text(const po::option& record) {
+    std::string text = record.string_key + " #" + std::to_string(record.position_key) +
+                       (record.unregistered ? " ?" : "") + " values";
+    for (const std::string& value : record.value) {
+        text += " '" + value + "'";
+    }
+    text += " tokens";
+    for (const std::string& token : record.original_tokens) {
+        text += " '" + token + "'";
+    }
+    return text + " from " + argot_fuzz::origin_text(record.origin) +
+           (record.origin.after_terminator ? " after --" : "");
+}
+
+// client_parsers_run: the records, or the error, of `args` read as `config` says with the
+// client parsers, the style parser in its vector or in its in-place form.
+std::string client_parsers_run(const std::vector<std::string>& args, const configuration& config,
+                               const po::options_description& desc, bool in_place) {
+    po::detail::cmdline engine(args);
+    engine.style(config.style);
+    if (config.unregistered) {
+        engine.allow_unregistered();
+    }
+    if (config.positional != nullptr) {
+        engine.set_positional_options(*config.positional);
+    }
+    engine.set_additional_parser(at_parser);
+    if (in_place) {
+        engine.extra_style_parser_in_place(plus_parser_in_place);
+    } else {
+        engine.extra_style_parser(plus_parser);
+    }
+    engine.set_options_description(desc);
+    std::string text;
+    try {
+        for (const po::option& record : engine.run()) {
+            text += record_text(record) + "\n";
+        }
+    } catch (const po::error& e) {
+        text += std::string(typeid(e).name()) + ": " + e.what() + " from " +
+                argot_fuzz::origin_text(e.origin());
+    }
+    return text;
+}
+
 // response_file_limits: what the fuzzer lets one expansion read, small enough that the limits
 // are reached.
 const po::response_file_limits fuzz_limits{40, 400};
@@ -461,6 +522,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             po::detail::cmdline engine(args);
             parse(engine);
         });
+    }
+    if (config.client_parsers) {
+        const std::vector<std::string>& read = from_argv ? argv_args : args;
+        require(client_parsers_run(read, config, desc, true) ==
+                    client_parsers_run(read, config, desc, false),
+                "the in-place style parser gave what the vector form does not");
     }
     if (parsed != argot_fuzz::outcome::completed) {
         return 0;

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -289,7 +292,7 @@ TEST(CmdlineSetup, CopiesAndMovesKeepEverySetting) {
     const po::options_description desc = standard_options();
     po::positional_options_description positional;
     positional.add("output", 1);
-    po::detail::cmdline cmd(std::vector<std::string>{"/v", "@3", "first", "--colour"});
+    po::detail::cmdline cmd(std::vector<std::string>{"/v", "@3", "first", "--colour", "=all"});
     cmd.style(with_slash);
     cmd.allow_unregistered();
     cmd.set_options_description(desc);
@@ -298,7 +301,16 @@ TEST(CmdlineSetup, CopiesAndMovesKeepEverySetting) {
         return token == "@3" ? std::make_pair(std::string("level"), std::string("3"))
                              : std::make_pair(std::string(), std::string());
     });
-    const std::vector<std::string> expected = {"verbose", "level[3]", "output#0[first]", "colour?"};
+    cmd.extra_style_parser_in_place([](po::detail::remaining_arguments& rest) {
+        std::vector<po::option> records;
+        if (rest[0] == "=all") {
+            records.emplace_back("all", std::vector<std::string>{});
+            rest.consume();
+        }
+        return records;
+    });
+    const std::vector<std::string> expected = {"verbose", "level[3]", "output#0[first]", "colour?",
+                                               "all"};
     po::detail::cmdline copied(cmd);
     po::detail::cmdline assigned(std::vector<std::string>{});
     assigned = cmd;
@@ -594,6 +606,355 @@ TEST(CmdlineRecognizers, ClientParserErrorsPassThrough) {
                       po::error, "additional parser failed");
 }
 
+// ---- The in-place style parser -------------------------------------------------------------
+
+// vector_front: the vector form's list seen through the in-place form's interface, so that one
+// hook, written once, runs through both forms.
+struct vector_front {
+    std::vector<std::string>& list;
+    std::size_t size() const { return list.size(); }
+    const std::string& operator[](std::size_t i) const { return list.at(i); }
+    void consume(std::size_t count = 1) {
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+};
+
+// what_is_left: every argument a hook was handed, to compare what the two forms hand over.
+template <class Rest>
+std::string what_is_left(const Rest& rest) {
+    std::string text;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        text += (i == 0 ? "" : ",") + rest[i];
+    }
+    return text;
+}
+
+// One hook as each form, with what each form handed it at every call.
+struct both_forms {
+    configure_fn vector_form;
+    configure_fn in_place_form;
+    std::shared_ptr<std::vector<std::string>> vector_seen;
+    std::shared_ptr<std::vector<std::string>> in_place_seen;
+};
+
+// forms_of: `hook`, callable on a vector_front and on a remaining_arguments, as each form.
+template <class Hook>
+both_forms forms_of(Hook hook) {
+    both_forms forms;
+    forms.vector_seen = std::make_shared<std::vector<std::string>>();
+    forms.in_place_seen = std::make_shared<std::vector<std::string>>();
+    forms.vector_form = [hook, seen = forms.vector_seen](po::detail::cmdline& cmd) {
+        cmd.extra_style_parser([hook, seen](std::vector<std::string>& rest) {
+            vector_front front{rest};
+            seen->push_back(what_is_left(front));
+            return hook(front);
+        });
+    };
+    forms.in_place_form = [hook, seen = forms.in_place_seen](po::detail::cmdline& cmd) {
+        cmd.extra_style_parser_in_place([hook, seen](po::detail::remaining_arguments& rest) {
+            seen->push_back(what_is_left(rest));
+            return hook(rest);
+        });
+    };
+    return forms;
+}
+
+// everything: every field of a record, for comparing the two forms exactly.
+std::string everything(const po::option& record) {
+    std::string text = describe(record) + " tokens(";
+    for (const std::string& token : record.original_tokens) {
+        text += token + ";";
+    }
+    const po::option_origin& origin = record.origin;
+    text += ") origin(" + std::to_string(origin.kind) + " " + std::to_string(origin.position) +
+            " '" + origin.token + "'" + (origin.after_terminator ? " after --" : "") + ")";
+    return text;
+}
+
+// placed: a record as describe() gives it, with the position of the argument it came from.
+std::string placed(const po::option& record) {
+    return describe(record) + "@" + std::to_string(record.origin.position);
+}
+
+// form_run: the records of a run, and its error last as "error: TEXT at POSITION".
+struct form_run {
+    std::vector<std::string> records;
+    std::vector<std::string> placed_records;
+};
+
+form_run run_form(po::detail::cmdline& cmd, const po::options_description& desc,
+                  const configure_fn& configure) {
+    cmd.set_options_description(desc);
+    if (configure) {
+        configure(cmd);
+    }
+    form_run result;
+    try {
+        for (const po::option& record : cmd.run()) {
+            result.records.push_back(everything(record));
+            result.placed_records.push_back(placed(record));
+        }
+    } catch (const po::error& e) {
+        const std::string error =
+            "error: " + std::string(e.what()) + " at " + std::to_string(e.origin().position);
+        result.records.push_back(error);
+        result.placed_records.push_back(error);
+    }
+    return result;
+}
+
+// The hooks of the table. They claim nothing; "+NAME" as NAME; "=NAME VALUE" as NAME with
+// VALUE; "*" as verbose and level, so that level takes the next argument; "!" and "?" as
+// verbose and level without consuming them; "#" as a record that says where it came from.
+const auto claim_nothing = [](auto&) { return std::vector<po::option>{}; };
+const auto claim_plus = [](auto& rest) {
+    std::vector<po::option> records;
+    const std::string front = rest[0];
+    if (front.size() > 1 && front[0] == '+') {
+        records.emplace_back(front.substr(1), std::vector<std::string>{});
+        rest.consume();
+    }
+    return records;
+};
+const auto claim_two = [](auto& rest) {
+    std::vector<po::option> records;
+    const std::string front = rest[0];
+    if (front.size() > 1 && front[0] == '=' && rest.size() >= 2) {
+        records.emplace_back(front.substr(1), std::vector<std::string>{rest[1]});
+        rest.consume(2);
+    }
+    return records;
+};
+const auto claim_batch = [](auto& rest) {
+    std::vector<po::option> records;
+    if (rest[0] == "*") {
+        rest.consume();
+        records.emplace_back("verbose", std::vector<std::string>{});
+        records.emplace_back("level", std::vector<std::string>{});
+    }
+    return records;
+};
+const auto without_consuming = [](auto& rest) {
+    std::vector<po::option> records;
+    if (rest[0] == "!") {
+        records.emplace_back("verbose", std::vector<std::string>{});
+    } else if (rest[0] == "?") {
+        records.emplace_back("level", std::vector<std::string>{});
+    }
+    return records;
+};
+const auto with_own_origin = [](auto& rest) {
+    std::vector<po::option> records;
+    if (rest[0] == "#") {
+        po::option& record = records.emplace_back("all", std::vector<std::string>{});
+        record.origin.kind = po::option_origin::command_line;
+        record.origin.position = 42;
+        record.origin.token = "#";
+        record.original_tokens.push_back("#");
+        rest.consume();
+    }
+    return records;
+};
+
+TEST(CmdlineInPlaceStyleParser, MeansWhatTheVectorFormMeans) {
+    const po::options_description desc = standard_options();
+    const struct {
+        const char* label;
+        bool unregistered;
+        std::vector<std::string> args;
+        both_forms forms;
+        std::vector<std::string> expected;
+    } table[] = {
+        {"claims nothing",
+         false,
+         {"-v", "a", "--output", "x", "b"},
+         forms_of(claim_nothing),
+         {"verbose@1", "#0[a]@2", "output[x]@3", "#1[b]@5"}},
+        {"claims one",
+         false,
+         {"a", "+verbose", "+all", "-o", "+x", "+level", "3"},
+         forms_of(claim_plus),
+         {"#0[a]@1", "verbose@2", "all@3", "output[+x]@4", "level[3]@6"}},
+        {"claims two",
+         false,
+         {"=level", "7", "x", "=output"},
+         forms_of(claim_two),
+         {"level[7]@1", "#0[x]@3", "#1[=output]@4"}},
+        {"claims one, the last record takes the next",
+         false,
+         {"*", "5", "*", "6", "y"},
+         forms_of(claim_batch),
+         {"verbose@1", "level[5]@1", "verbose@3", "level[6]@3", "#0[y]@5"}},
+        {"records without consuming",
+         false,
+         {"!", "-a", "?", "x"},
+         forms_of(without_consuming),
+         {"verbose@1", "#0[!]@1", "all@2", "level[?]@3", "#1[x]@4"}},
+        {"an unregistered record",
+         true,
+         {"+colour", "--shade=3", "+verbose"},
+         forms_of(claim_plus),
+         {"colour?@1", "shade?[3]@2", "verbose@3"}},
+        {"the client's origin",
+         false,
+         {"a", "#", "b"},
+         forms_of(with_own_origin),
+         {"#0[a]@1", "all@42", "#1[b]@3"}},
+        {"the terminator after hook records",
+         false,
+         {"+verbose", "--", "+all", "-v"},
+         forms_of(claim_plus),
+         {"verbose@1", "#0[+all]@3", "#1[-v]@4"}},
+        {"an error",
+         false,
+         {"+all", "+colour", "x"},
+         forms_of(claim_plus),
+         {"error: unknown option colour at 2"}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.label);
+        po::detail::cmdline by_vector(c.args);
+        po::detail::cmdline in_place(c.args);
+        if (c.unregistered) {
+            by_vector.allow_unregistered();
+            in_place.allow_unregistered();
+        }
+        const form_run expected = run_form(by_vector, desc, c.forms.vector_form);
+        const form_run got = run_form(in_place, desc, c.forms.in_place_form);
+        EXPECT_EQ(got.placed_records, c.expected);
+        EXPECT_EQ(got.records, expected.records);
+        EXPECT_EQ(*c.forms.in_place_seen, *c.forms.vector_seen);
+        // What an error leaves for a later run.
+        EXPECT_EQ(run_form(in_place, desc, {}).records, run_form(by_vector, desc, {}).records);
+    }
+}
+
+TEST(CmdlineInPlaceStyleParser, WhatItConsumesBeforeThrowingIsGone) {
+    const po::options_description desc = standard_options();
+    const auto consume_and_throw = [](auto& rest) -> std::vector<po::option> {
+        if (rest[0] == "+fail") {
+            rest.consume();
+            throw po::error("hook failed");
+        }
+        return {};
+    };
+    const both_forms forms = forms_of(consume_and_throw);
+    const std::vector<std::string> args = {"a", "+fail", "b"};
+    po::detail::cmdline by_vector(args);
+    po::detail::cmdline in_place(args);
+    const form_run expected = run_form(by_vector, desc, forms.vector_form);
+    const form_run got = run_form(in_place, desc, forms.in_place_form);
+    EXPECT_EQ(got.placed_records, (std::vector<std::string>{"error: hook failed at 2"}));
+    EXPECT_EQ(got.records, expected.records);
+    const form_run expected_later = run_form(by_vector, desc, {});
+    const form_run got_later = run_form(in_place, desc, {});
+    EXPECT_EQ(got_later.placed_records, (std::vector<std::string>{"#0[b]@1"}));
+    EXPECT_EQ(got_later.records, expected_later.records);
+}
+
+TEST(CmdlineInPlaceStyleParser, FaultsOfTheHookRaiseOutOfRange) {
+    const po::options_description desc = standard_options();
+    using action = std::function<void(po::detail::remaining_arguments&)>;
+    const struct {
+        const char* label;
+        action act;
+        std::string text;
+    } faults[] = {
+        {"reading at size()",
+         [](po::detail::remaining_arguments& rest) { static_cast<void>(rest[rest.size()]); },
+         "remaining_arguments[2]: only 2 arguments remain"},
+        {"reading far beyond",
+         [](po::detail::remaining_arguments& rest) { static_cast<void>(rest[std::size_t(-1)]); },
+         "remaining_arguments[" + std::to_string(std::size_t(-1)) + "]: only 2 arguments remain"},
+        {"consuming more than remain",
+         [](po::detail::remaining_arguments& rest) { rest.consume(3); },
+         "remaining_arguments::consume(3): only 2 arguments remain"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.label);
+        po::detail::cmdline cmd(std::vector<std::string>{"a", "b"});
+        cmd.set_options_description(desc);
+        cmd.extra_style_parser_in_place([&](po::detail::remaining_arguments& rest) {
+            fault.act(rest);
+            return std::vector<po::option>{};
+        });
+        EXPECT_THROW_WHAT(cmd.run(), std::out_of_range, fault.text);
+        // Nothing was consumed by the refused call.
+        cmd.extra_style_parser_in_place({});
+        EXPECT_EQ(describe(cmd.run()), (std::vector<std::string>{"#0[a]", "#1[b]"}));
+    }
+}
+
+TEST(CmdlineInPlaceStyleParser, ConsumingAtTheEdges) {
+    const po::options_description desc = standard_options();
+    const struct {
+        const char* label;
+        std::function<void(po::detail::remaining_arguments&)> act;
+        std::vector<std::string> expected;
+    } table[] = {
+        {"consume(0) consumes nothing and goes on",
+         [](po::detail::remaining_arguments& rest) { rest.consume(0); },
+         {"#0[a]", "verbose", "#1[b]"}},
+        {"consume(size()) takes everything",
+         [](po::detail::remaining_arguments& rest) { rest.consume(rest.size()); },
+         {}},
+        {"the last argument is in reach",
+         [](po::detail::remaining_arguments& rest) {
+             if (rest[0] == "-v" && rest[rest.size() - 1] == "b") {
+                 rest.consume();
+             }
+         },
+         {"#0[a]", "#1[b]"}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(
+            parse(desc, {"a", "-v", "b"}, 0,
+                  [&](po::detail::cmdline& cmd) {
+                      cmd.extra_style_parser_in_place([&](po::detail::remaining_arguments& rest) {
+                          c.act(rest);
+                          return std::vector<po::option>{};
+                      });
+                  }),
+            c.expected);
+    }
+}
+
+TEST(CmdlineInPlaceStyleParser, BothFormsAreOfferedTheVectorFormFirst) {
+    const po::options_description desc = standard_options();
+    std::vector<std::string> calls;
+    // The vector form claims "+NAME" and gives "!" a verbose record without consuming; the
+    // in-place form claims "=NAME" and "!".
+    const auto configure = [&](po::detail::cmdline& cmd) {
+        cmd.extra_style_parser([&](std::vector<std::string>& rest) {
+            calls.push_back("vector " + rest.front());
+            std::vector<po::option> records;
+            if (rest.front()[0] == '+') {
+                records.emplace_back(rest.front().substr(1), std::vector<std::string>{});
+                rest.erase(rest.begin());
+            } else if (rest.front() == "!") {
+                records.emplace_back("verbose", std::vector<std::string>{});
+            }
+            return records;
+        });
+        cmd.extra_style_parser_in_place([&](po::detail::remaining_arguments& rest) {
+            calls.push_back("in place " + rest[0]);
+            std::vector<po::option> records;
+            if (rest[0][0] == '=' || rest[0] == "!") {
+                records.emplace_back(rest[0] == "!" ? "all" : rest[0].substr(1),
+                                     std::vector<std::string>{});
+                rest.consume();
+            }
+            return records;
+        });
+    };
+    EXPECT_EQ(parse(desc, {"+verbose", "=all", "!", "c"}, 0, configure),
+              (std::vector<std::string>{"verbose", "all", "verbose", "all", "#0[c]"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"vector +verbose", "vector =all", "in place =all",
+                                        "vector !", "in place !", "vector c", "in place c"}));
+}
+
 // ---- Errors --------------------------------------------------------------------------------
 
 TEST(CmdlineErrors, SyntaxErrors) {
@@ -878,6 +1239,16 @@ TEST(CmdlineHostile, ManyArguments) {
     EXPECT_EQ(parse(desc, after_terminator).size(), 99999u);
 
     EXPECT_EQ(parse(desc, {"-" + std::string(10000, 'v')}).size(), 10000u);
+
+    std::vector<std::string> claimed(100000, "+verbose");
+    claimed.back() = "last.txt";
+    po::detail::cmdline hooked(claimed);
+    hooked.set_options_description(desc);
+    hooked.extra_style_parser_in_place(claim_plus);
+    const std::vector<po::option> hook_records = hooked.run();
+    ASSERT_EQ(hook_records.size(), 100000u);
+    EXPECT_EQ(placed(hook_records[99998]), "verbose@99999");
+    EXPECT_EQ(placed(hook_records.back()), "#0[last.txt]@100000");
 }
 
 TEST(CmdlineHostile, HugeArgument) {

@@ -163,6 +163,58 @@ TEST(CommandLineParser, ChainedSetup) {
         (std::vector<std::string>{"level[3]"}));
 }
 
+TEST(CommandLineParser, PassesTheInPlaceStyleParserOn) {
+    const po::options_description desc = tool_options();
+    // "+level VALUE" as level with VALUE, which the hook sees as UTF-8 from either parser.
+    std::vector<std::string> seen;
+    const auto plus_level = [&](po::remaining_arguments& rest) {
+        std::vector<po::option> made;
+        seen.push_back(rest[0]);
+        if (rest[0] == "+level" && rest.size() >= 2) {
+            made.emplace_back("level", std::vector<std::string>{rest[1]});
+            rest.consume(2);
+        }
+        return made;
+    };
+    const std::string utf8_value = "\xC3\xA9t\xC3\xA9";
+    EXPECT_EQ(described_records(po::command_line_parser(args{"-v", "+level", utf8_value})
+                                    .options(desc)
+                                    .extra_style_parser_in_place(plus_level)
+                                    .run()),
+              (std::vector<std::string>{"verbose", "level[" + utf8_value + "]"}));
+    EXPECT_EQ(seen, (args{"-v", "+level"}));
+
+    seen.clear();
+    const wchar_t* argv[] = {L"prog", L"+level", L"\u00e9t\u00e9", L"-v", nullptr};
+    const po::wparsed_options wide = po::wcommand_line_parser(4, argv)
+                                         .options(desc)
+                                         .extra_style_parser_in_place(plus_level)
+                                         .run();
+    EXPECT_EQ(described_records(wide),
+              (std::vector<std::string>{"level[" + utf8_value + "]", "verbose"}));
+    ASSERT_EQ(wide.options.size(), 2u);
+    EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"\u00e9t\u00e9"});
+    EXPECT_EQ(wide.options[1].origin.position, 3u);
+    EXPECT_EQ(seen, (args{"+level", "-v"}));
+
+    // Response files count positions as typed, for the hook's records as for any.
+    seen.clear();
+    const argot_test::temporary_file file;
+    std::ofstream(file.path()) << "+level\n2\n";
+    const po::parsed_options expanded =
+        po::command_line_parser(args{"-v", "@" + file.path().string(), "-v"})
+            .options(desc)
+            .response_files()
+            .extra_style_parser_in_place(plus_level)
+            .run();
+    EXPECT_EQ(described_records(expanded),
+              (std::vector<std::string>{"verbose", "level[2]", "verbose"}));
+    ASSERT_EQ(expanded.options.size(), 3u);
+    EXPECT_EQ(expanded.options[1].origin.position, 2u);
+    EXPECT_EQ(expanded.options[2].origin.position, 3u);
+    EXPECT_EQ(seen, (args{"-v", "+level", "-v"}));
+}
+
 TEST(CommandLineParser, CopiesAndMovesKeepEverySetting) {
     const po::options_description desc = tool_options();
     po::positional_options_description positional;
@@ -171,14 +223,23 @@ TEST(CommandLineParser, CopiesAndMovesKeepEverySetting) {
         return arg == "+" ? std::make_pair(std::string("level"), std::string("9"))
                           : std::make_pair(std::string(), std::string());
     };
-    po::command_line_parser parser(args{"+", "in.cfg", "/v", "--other"});
+    const auto equals_verbose = [](po::remaining_arguments& rest) {
+        std::vector<po::option> made;
+        if (rest[0] == "=v") {
+            made.emplace_back("verbose", std::vector<std::string>{});
+            rest.consume();
+        }
+        return made;
+    };
+    po::command_line_parser parser(args{"+", "in.cfg", "/v", "--other", "=v"});
     parser.options(desc)
         .positional(positional)
         .style(po::command_line_style::unix_style | po::command_line_style::allow_slash_for_short)
         .extra_parser(plus_level)
+        .extra_style_parser_in_place(equals_verbose)
         .allow_unregistered();
     const std::vector<std::string> expected = {"level[9]", "config[in.cfg]|in.cfg", "verbose",
-                                               "other*|--other"};
+                                               "other*|--other", "verbose"};
     po::command_line_parser copied(parser);
     po::command_line_parser assigned(args{});
     assigned = parser;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,12 @@ public:
     void pop_front() { ++m_consumed; }
     std::string take_front() { return std::move(m_list[m_consumed++]); }
 
+    // list, front_index: the list and the index of the front argument in it, for a view of the
+    // range that does not copy it; skip notes that `count` arguments were consumed through one.
+    const std::vector<std::string>& list() const { return m_list; }
+    std::size_t front_index() const { return m_consumed; }
+    void skip(std::size_t count) { m_consumed += count; }
+
     // as_vector: drops the consumed prefix, so that the list holds exactly the remaining
     // arguments and may be handed to code that consumes from its front itself.
     std::vector<std::string>& as_vector() {
@@ -126,6 +133,22 @@ private:
     std::size_t& m_consumed;
     std::size_t m_dropped = 0;
 };
+
+const std::string& remaining_arguments::operator[](std::size_t i) const {
+    if (i >= size()) {
+        throw std::out_of_range("remaining_arguments[" + std::to_string(i) + "]: only " +
+                                std::to_string(size()) + " arguments remain");
+    }
+    return (*m_list)[m_front + i];
+}
+
+void remaining_arguments::consume(std::size_t count) {
+    if (count > size()) {
+        throw std::out_of_range("remaining_arguments::consume(" + std::to_string(count) +
+                                "): only " + std::to_string(size()) + " arguments remain");
+    }
+    m_front += count;
+}
 
 cmdline::cmdline(const std::vector<std::string>& args) {
     init(args);
@@ -202,6 +225,10 @@ void cmdline::extra_style_parser(style_parser s) {
     m_style_parser = std::move(s);
 }
 
+void cmdline::extra_style_parser_in_place(in_place_style_parser s) {
+    m_in_place_style_parser = std::move(s);
+}
+
 std::vector<option> cmdline::run() {
     if (m_desc == nullptr) {
         std::fputs("argot: cmdline::run: precondition failed: m_desc\n", stderr);
@@ -221,6 +248,9 @@ std::size_t cmdline::pick_recognizers(recognizer (&recognizers)[max_recognizers]
     std::size_t count = 0;
     if (m_style_parser) {
         recognizers[count++] = &cmdline::call_extra_style_parser;
+    }
+    if (m_in_place_style_parser) {
+        recognizers[count++] = &cmdline::call_in_place_style_parser;
     }
     if (m_additional_parser) {
         recognizers[count++] = &cmdline::handle_additional_parser;
@@ -320,12 +350,13 @@ bool cmdline::recognize(recognizer which, argument_range& remaining,
 // the argument it came from, as the user wrote it, rebuilt from what the recognizer `which`
 // cut it into: "--name=value", "-xyz" (of a short name whose value or grouped switches
 // follow it), "/xyz", or, for the additional parser, the argument it took whole. A client's
-// style parser keeps its records as it made them.
+// style parsers keep their records as they made them.
 void cmdline::restore_original_tokens(recognizer which, argument_range& remaining,
                                       std::vector<option>& records, std::size_t first_new) const {
     for (std::size_t i = first_new; i < records.size(); ++i) {
         option& record = records[i];
-        if (!record.unregistered || which == &cmdline::call_extra_style_parser) {
+        if (!record.unregistered || which == &cmdline::call_extra_style_parser ||
+            which == &cmdline::call_in_place_style_parser) {
             continue;
         }
         std::string original;
@@ -389,6 +420,23 @@ void cmdline::call_extra_style_parser(argument_range& args, std::vector<option>&
     const std::size_t before = list.size();
     std::vector<option> made = m_style_parser(list);
     args.consumed_from_vector(before > list.size() ? before - list.size() : 0);
+    records.insert(records.end(), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+}
+
+void cmdline::call_in_place_style_parser(argument_range& args, std::vector<option>& records) const {
+    remaining_arguments view(args.list(), args.front_index());
+    // What the parser consumed is gone even when it then throws, as it is from the vector.
+    struct skip_on_exit {
+        argument_range& range;
+        const remaining_arguments& view;
+        ~skip_on_exit() { range.skip(view.m_front - range.front_index()); }
+    };
+    std::vector<option> made;
+    {
+        const skip_on_exit skip{args, view};
+        made = m_in_place_style_parser(view);
+    }
     records.insert(records.end(), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
 }

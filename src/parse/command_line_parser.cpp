@@ -236,6 +236,7 @@ struct front_end {
     const positional_options_description* positional = nullptr;
     int style = 0;
     const cmdline_engine::style_parser* style_parser = nullptr;
+    const cmdline_engine::in_place_style_parser* in_place_style_parser = nullptr;
     bool allow_unregistered = false;
     bool stop_at_first_positional = false;
     char response_file_prefix = '\0';
@@ -265,6 +266,9 @@ void configure(cmdline_engine& engine, const front_end& how,
     }
     if (how.style_parser != nullptr && *how.style_parser) {
         engine.extra_style_parser(*how.style_parser);
+    }
+    if (how.in_place_style_parser != nullptr && *how.in_place_style_parser) {
+        engine.extra_style_parser_in_place(*how.in_place_style_parser);
     }
     if (how.stop_at_first_positional) {
         engine.stop_at_first_positional();
@@ -416,6 +420,13 @@ basic_command_line_parser<Char>& basic_command_line_parser<Char>::extra_style_pa
 }
 
 template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::extra_style_parser_in_place(
+    cmdline_engine::in_place_style_parser parser) {
+    m_in_place_style_parser = std::move(parser);
+    return *this;
+}
+
+template <class Char>
 basic_command_line_parser<Char>& basic_command_line_parser<Char>::allow_unregistered() {
     m_allow_unregistered = true;
     return *this;
@@ -447,6 +458,7 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     how.positional = m_positional;
     how.style = m_style;
     how.style_parser = &m_style_parser;
+    how.in_place_style_parser = &m_in_place_style_parser;
     how.allow_unregistered = m_allow_unregistered;
     how.stop_at_first_positional = m_stop_at_first_positional;
     how.response_file_prefix = m_response_file_prefix;

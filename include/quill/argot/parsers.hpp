@@ -25,6 +25,8 @@ class positional_options_description;
 // cmdline_engine: the command-line engine itself, for clients that drive it step by step
 // (construct, configure, run()); the parsers below are built on it.
 using cmdline_engine = detail::cmdline;
+// remaining_arguments: what cmdline_engine::in_place_style_parser is handed.
+using remaining_arguments = detail::remaining_arguments;
 
 // response_file_limits: how much one expansion of response files may read, across all the files
 // it reads (a file named twice counts twice): at most max_arguments arguments and max_bytes
@@ -40,7 +42,8 @@ struct response_file_limits {
 // basic_command_line_parser<Char>: reads a program's arguments in one chained expression:
 //     auto parsed = command_line_parser(argc, argv).options(desc).positional(p).run();
 // Every setter returns the parser. Wide arguments are converted to UTF-8 for the engine, so
-// the hooks (extra_parser, extra_style_parser) see UTF-8 text, and the records come back wide.
+// the hooks (extra_parser, extra_style_parser, extra_style_parser_in_place) see UTF-8 text, and the
+// records come back wide.
 template <class Char>
 class QUILL_ARGOT_API basic_command_line_parser {
 public:
@@ -65,8 +68,13 @@ public:
     basic_command_line_parser& style(int style);
     // extra_parser: offered every argument first; see cmdline_engine::set_additional_parser.
     basic_command_line_parser& extra_parser(cmdline_engine::additional_parser parser);
-    // extra_style_parser: offered the remaining arguments before everything else.
+    // extra_style_parser: offered the remaining arguments before everything else; see
+    // cmdline_engine::extra_style_parser, which costs O(remaining arguments) per argument.
     basic_command_line_parser& extra_style_parser(cmdline_engine::style_parser parser);
+    // extra_style_parser_in_place: the same, handed a view that costs O(1) per argument; see
+    // cmdline_engine::extra_style_parser_in_place.
+    basic_command_line_parser& extra_style_parser_in_place(
+        cmdline_engine::in_place_style_parser parser);
     // allow_unregistered: an undeclared option gives a record marked `unregistered`, with the
     // argument as written in original_tokens, instead of raising unknown_option.
     basic_command_line_parser& allow_unregistered();
@@ -94,6 +102,7 @@ private:
     int m_style = 0;
     cmdline_engine::additional_parser m_extra_parser;
     cmdline_engine::style_parser m_style_parser;
+    cmdline_engine::in_place_style_parser m_in_place_style_parser;
     bool m_allow_unregistered = false;
     bool m_stop_at_first_positional = false;
     char m_response_file_prefix = '\0';

@@ -23,6 +23,35 @@ class positional_options_description;
 
 namespace quill::argot::detail {
 
+// remaining_arguments: the arguments that the engine has not yet scanned, as an in-place style
+// parser (cmdline::in_place_style_parser) is handed them: element 0 is the front. It views the
+// engine's own list, so it is valid only during the call it is handed to, and cannot be copied:
+// consuming from a copy would consume nothing. Its checks guard against faults of the parser,
+// not of the user's input.
+class QUILL_ARGOT_API remaining_arguments {
+public:
+    remaining_arguments(const remaining_arguments&) = delete;
+    remaining_arguments& operator=(const remaining_arguments&) = delete;
+
+    std::size_t size() const { return m_list->size() - m_front; }
+    bool empty() const { return m_front == m_list->size(); }
+    // operator[]: the argument `i` places after the front. Raises std::out_of_range when `i`
+    // is not below size().
+    const std::string& operator[](std::size_t i) const;
+    // consume: drops `count` arguments from the front, in O(1). Raises std::out_of_range, and
+    // consumes nothing, when `count` is above size().
+    void consume(std::size_t count = 1);
+
+private:
+    friend class cmdline;
+    remaining_arguments(const std::vector<std::string>& list, std::size_t front)
+        : m_list(&list), m_front(front) {}
+
+    const std::vector<std::string>* m_list;
+    // m_front: the index in *m_list of the front argument.
+    std::size_t m_front;
+};
+
 // cmdline: construct it from the arguments, configure it, set the options description, then
 // call run() once. The descriptions are pointed at, not copied: they must outlive run().
 class QUILL_ARGOT_API cmdline {
@@ -33,6 +62,9 @@ public:
     // style_parser: a client recognizer; consumes what it claims from the front of the
     // remaining arguments and returns the records it made of them.
     using style_parser = std::function<std::vector<option>(std::vector<std::string>&)>;
+    // in_place_style_parser: a client recognizer as style_parser, which consumes through the
+    // view it is handed instead of erasing from a vector.
+    using in_place_style_parser = std::function<std::vector<option>(remaining_arguments&)>;
 
     // cmdline: parses a copy of `args`, or `args` itself moved into the engine; the style is
     // default_style.
@@ -67,8 +99,20 @@ public:
     void set_positional_options(const positional_options_description& positional);
     // set_additional_parser: offered every argument before the built-in recognizers.
     void set_additional_parser(additional_parser p);
-    // extra_style_parser: offered the remaining arguments before everything else.
+    // extra_style_parser: offered the remaining arguments before everything else, at every
+    // pass of the scan (one pass per argument or option that is scanned). If it consumed
+    // anything, the pass is over. Of the records it returns, all but the last are finished
+    // without following arguments and the last may take its values from the arguments that
+    // follow; records without an origin get the position of the front argument it was offered.
+    // Each call is handed a vector that holds exactly the remaining arguments, so the engine
+    // first drops the consumed ones from its front: that costs O(remaining arguments) per pass,
+    // O(n^2) for n arguments. extra_style_parser_in_place costs O(1) per pass.
     void extra_style_parser(style_parser s);
+    // extra_style_parser_in_place: a style parser with the same meaning in every respect, but
+    // handed a remaining_arguments view of the engine's list, which costs O(1) to make and to
+    // consume from. With both set, the vector form is offered the arguments first and then this
+    // one; either one consuming ends the pass.
+    void extra_style_parser_in_place(in_place_style_parser s);
 
     // run: consumes the arguments and returns their records in argument order. Raises
     // unknown_option, ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
@@ -87,12 +131,13 @@ private:
     // front of `args`; it leaves both alone when it does not recognize the next argument.
     using recognizer = void (cmdline::*)(argument_range& args, std::vector<option>& records) const;
 
-    static constexpr std::size_t max_recognizers = 7;
+    static constexpr std::size_t max_recognizers = 8;
 
     void init(std::vector<std::string> args);
     void check_style(int style) const;
 
     void call_extra_style_parser(argument_range& args, std::vector<option>& records) const;
+    void call_in_place_style_parser(argument_range& args, std::vector<option>& records) const;
     void handle_additional_parser(argument_range& args, std::vector<option>& records) const;
     void parse_long_option(argument_range& args, std::vector<option>& records) const;
     void parse_disguised_long_option(argument_range& args, std::vector<option>& records) const;
@@ -122,6 +167,7 @@ private:
     const positional_options_description* m_positional;
     additional_parser m_additional_parser;
     style_parser m_style_parser;
+    in_place_style_parser m_in_place_style_parser;
 };
 
 }  // namespace quill::argot::detail
