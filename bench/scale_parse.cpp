@@ -147,7 +147,8 @@ po::parsed_options with_idle_style_parser(const std::vector<std::string>& args,
                                           const po::options_description& desc) {
     return po::command_line_parser(args)
         .options(desc)
-        .extra_style_parser([](std::vector<std::string>&) { return std::vector<po::option>(); })
+        .extra_style_parser_in_place(
+            [](po::remaining_arguments&) { return std::vector<po::option>(); })
         .run();
 }
 
@@ -371,7 +372,7 @@ void add_parser_operations(std::vector<operation>& operations) {
     operations.push_back({"command line: n positional arguments", positional_arguments});
     operations.push_back({"command line: n abbreviated names", abbreviated});
     operations.push_back(
-        {"command line: n arguments, extra_style_parser claiming none", [](std::size_t n) {
+        {"command line: n arguments, extra_style_parser_in_place claiming none", [](std::size_t n) {
              return command_line_call(n, command_line(n), with_idle_style_parser, n);
          }});
     operations.push_back(
