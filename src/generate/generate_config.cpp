@@ -248,7 +248,7 @@ std::string shown(const std::string& text, bool in_list) {
 std::string comment(const std::string& name, const std::string& text) {
     const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
         const auto octet = static_cast<unsigned char>(c);
-        return octet < 0x20 || octet == 0x7F;
+        return detail::is_control_octet(octet);
     });
     return "# " + (plain ? name : shown(name, false)) + ": " + text;
 }

@@ -4,7 +4,10 @@
 
 #include "generate/generate_support.hpp"
 #include "model/plain_switch.hpp"
+#include "text/escape.hpp"
+#include "text/help_lines.hpp"
 #include "text/strings.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,23 +41,6 @@ std::vector<std::vector<std::string>> paragraphs(const std::string& text) {
     return result;
 }
 
-// help_lines: the lines of a help text, without the tab that marks an indentation.
-std::vector<std::string> help_lines(const std::string& help) {
-    std::vector<std::string> lines;
-    std::string_view rest(help);
-    while (!rest.empty()) {
-        const std::string_view::size_type end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
-        lines.push_back(std::move(line));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 // The sentences that follow an option's help text: what it holds when given without a value,
 // its choices unless the placeholder shows them, its default.
 struct value_notes {
@@ -82,41 +68,7 @@ value_notes notes_of(const detail::declared_option& d) {
 
 // ---- roff ----------------------------------------------------------------------------------
 
-// utf8_sequence: the length of the UTF-8 sequence that starts at `text[i]` and its code
-// point, or 0 for a byte that starts none.
-std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t& code_point) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code_point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code_point = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        code_point = (code_point << 6) | (next & 0x3F);
-    }
-    const bool shortest = (length == 3 && code_point >= 0x800) ||
-                          (length == 4 && code_point >= 0x10000) || length == 2;
-    const bool scalar = code_point <= 0x10FFFF && (code_point < 0xD800 || code_point > 0xDFFF);
-    return shortest && scalar ? length : 0;
-}
-
 std::string roff_code_point(char32_t code_point) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string hex;
     // Four digits, or as many as a code point above U+FFFF needs, without leading zeros.
     int shift = 12;
@@ -124,7 +76,7 @@ std::string roff_code_point(char32_t code_point) {
         shift += 4;
     }
     for (; shift >= 0; shift -= 4) {
-        hex += digits[(code_point >> shift) & 0xF];
+        hex += detail::upper_hex_digits[(code_point >> shift) & 0xF];
     }
     return "\\[u" + hex + "]";
 }
@@ -139,17 +91,19 @@ std::string roff_text(std::string_view text, bool dashes = false) {
         const char c = text[i];
         const auto octet = static_cast<unsigned char>(c);
         if (octet >= 0x80) {
-            char32_t code_point = 0;
-            const std::size_t length = utf8_sequence(text, i, code_point);
-            out += roff_code_point(length == 0 ? U'\uFFFD' : code_point);
-            i += length == 0 ? 1 : length;
+            const auto* const octets = reinterpret_cast<const unsigned char*>(text.data());
+            const detail::utf8::decoded_scalar character =
+                detail::utf8::decode_well_formed(octets + i, octets + text.size());
+            out += roff_code_point(character.value == detail::utf8::not_a_scalar ? U'\uFFFD'
+                                                                                 : character.value);
+            i += character.length;
             continue;
         }
         if (c == '\\') {
             out += "\\e";
         } else if (c == '-' && dashes) {
             out += "\\-";
-        } else if (octet < 0x20 || octet == 0x7F) {
+        } else if (detail::is_control_octet(octet)) {
             out += ' ';
         } else {
             out += c;
@@ -249,7 +203,7 @@ void write_roff_option(std::ostream& os, const option_description& option) {
     const detail::declared_option d = detail::declared(option);
     os << ".TP\n" << roff_line(roff_option_tag(d)) << '\n';
     bool any = false;
-    for (const std::string& line : help_lines(option.description())) {
+    for (const std::string& line : detail::help_text_lines(option.description())) {
         if (any) {
             os << ".br\n";
         }
@@ -487,7 +441,7 @@ std::string markdown_option_cell(const detail::declared_option& d) {
 std::string markdown_description_cell(const option_description& option,
                                       const detail::declared_option& d) {
     std::string cell;
-    const std::vector<std::string> lines = help_lines(option.description());
+    const std::vector<std::string> lines = detail::help_text_lines(option.description());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         cell += (i == 0 ? "" : "<br>") + markdown_text(lines[i], true, i == 0 ? ' ' : '>');
     }

@@ -1,6 +1,7 @@
 #include <quill/argot/options_description.hpp>
 
 #include "text/display_width.hpp"
+#include "text/line_rules.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,7 +22,6 @@ const std::size_t smallest_first_column_text = 23;
 // description starts on the line below its names instead, indented by own_line_indent blanks
 // (none on lines too short to spare them), so that it is not squeezed into a narrow strip.
 const unsigned smallest_description_column = 20;
-const unsigned own_line_indent = 4;
 
 void write_text(std::ostream& os, std::string_view text) {
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -34,12 +34,6 @@ void write_blanks(std::ostream& os, std::size_t count) {
         count -= blanks.size();
     }
     write_text(os, blanks.substr(0, count));
-}
-
-// usable_length: the longest help line for `line_length`: one less, so that text never
-// reaches the last column, and at least one, so that wrapping always makes progress.
-unsigned usable_length(unsigned line_length) {
-    return line_length > 1 ? line_length - 1 : 1;
 }
 
 std::string first_column_text(const option_description& opt) {
@@ -132,7 +126,7 @@ std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned 
 // text; the usable length of `line_length` must exceed `first_column_width`.
 std::ostream& format_description(std::ostream& os, const std::string& desc,
                                  unsigned first_column_width, unsigned line_length) {
-    const unsigned usable = usable_length(line_length);
+    const unsigned usable = detail::usable_length(line_length);
     // Every paragraph of a valid text is valid, so one check serves them all. ASCII text,
     // where columns and octets agree, is measured by its size.
     const bool utf8 = !detail::is_ascii(desc) && detail::is_valid_utf8(desc);
@@ -162,13 +156,13 @@ std::ostream& format_one(std::ostream& os, const option_description& opt,
         return os;
     }
 
-    const unsigned usable = usable_length(line_length);
+    const unsigned usable = detail::usable_length(line_length);
     if (usable >= first_column_width + smallest_description_column) {
         const std::size_t columns = detail::text_columns(text);
         write_blanks(os, columns < first_column_width ? first_column_width - columns : 1);
         return format_description(os, description, first_column_width, line_length);
     }
-    const unsigned indent = usable > 2 * own_line_indent ? own_line_indent : 0;
+    const unsigned indent = detail::own_line_indent_for(usable);
     os.put('\n');
     write_blanks(os, indent);
     return format_description(os, description, indent, line_length);

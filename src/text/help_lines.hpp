@@ -17,7 +17,8 @@ inline std::string without_tabs(std::string_view line) {
     return text;
 }
 
-// help_lines: every line of `help` without its tabs; an empty help text has one empty line.
+// help_lines: every line of `help` without its tabs. Each line break starts a line, so a text
+// that ends in one ends in an empty line, and an empty text is one empty line.
 inline std::vector<std::string> help_lines(std::string_view help) {
     std::vector<std::string> lines;
     for (;;) {
@@ -28,6 +29,16 @@ inline std::vector<std::string> help_lines(std::string_view help) {
         }
         help.remove_prefix(end + 1);
     }
+}
+
+// help_text_lines: the same lines, but a final line break ends the last line, as a reader of
+// lines takes it: "a\n" is the one line "a", and an empty text has none.
+inline std::vector<std::string> help_text_lines(std::string_view help) {
+    std::vector<std::string> lines = help_lines(help);
+    if (lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
 }
 
 // first_help_line: the first line of `help` without its tabs.
