@@ -63,6 +63,7 @@ std::size_t distance_limit(std::size_t length) {
 struct candidate {
     std::string_view name;
     std::size_t distance;
+    std::size_t order;  // among the candidates, which keep the order of their options
 };
 
 }  // namespace
@@ -77,6 +78,7 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     // The names offered so far, so that a name two options offer (a wildcard's stem and an
     // option of that name) is offered once, as its first option offers it.
     std::unordered_set<std::string_view> offered_names;
+    offered_names.reserve(desc.options().size());
     for (const auto& option : desc.options()) {
         std::string_view offered = option->long_name();
         std::string_view compared = name;
@@ -94,14 +96,19 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
             distance = offered.size() - name.size();
         }
         if ((distance <= limit || begins_with_name) && offered_names.insert(offered).second) {
-            close.push_back({offered, distance});
+            close.push_back({offered, distance, close.size()});
         }
     }
-    std::stable_sort(close.begin(), close.end(), [](const candidate& a, const candidate& b) {
-        return a.distance < b.distance;
-    });
+    // The closest `max`, in the order of their options among equally close ones.
+    const auto shown = std::min(close.size(), max);
+    std::partial_sort(close.begin(), close.begin() + static_cast<std::ptrdiff_t>(shown),
+                      close.end(), [](const candidate& a, const candidate& b) {
+                          return a.distance != b.distance ? a.distance < b.distance
+                                                          : a.order < b.order;
+                      });
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < close.size() && i < max; ++i) {
+    names.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
         names.emplace_back(close[i].name);
     }
     return names;
