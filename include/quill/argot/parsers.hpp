@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,41 @@ QUILL_ARGOT_API parsed_options parse_environment(const options_description& desc
                                                  const std::string& prefix);
 QUILL_ARGOT_API parsed_options parse_environment(const options_description& desc,
                                                  const char* prefix);
+
+// Configuration files in the standard places, and variables in values.
+
+// config_file_candidates: the paths of the regular files (symbolic links followed) named
+// `file_name` in the directory `program` of each standard place, in order of precedence, the
+// user's first: $XDG_CONFIG_HOME/PROGRAM/FILE ($HOME/.config when XDG_CONFIG_HOME is unset,
+// empty or relative; no user place when HOME is unset, empty or relative too), then each
+// absolute entry of the colon-separated $XDG_CONFIG_DIRS (/etc/xdg when it is unset or empty;
+// empty and relative entries are skipped), then /etc/PROGRAM/FILE. On Windows
+// %APPDATA%\PROGRAM\FILE, then %PROGRAMDATA%\PROGRAM\FILE, each only when its variable is an
+// absolute path. Paths are UTF-8; a path that two places give is listed once, at its first
+// place. Storing the files in this order, first source wins, gives the user's file precedence
+// over the system's. `program` and `file_name` come from the program and must each be one
+// plain path component: empty, ".", "..", or one holding "/", "\\" or a NUL character raises
+// std::invalid_argument.
+QUILL_ARGOT_API std::vector<std::string> config_file_candidates(const std::string& program,
+                                                                const std::string& file_name);
+
+// environment_lookup: a variable's value by its name, or none when it is not defined.
+using environment_lookup = std::function<std::optional<std::string>(const std::string&)>;
+
+// expand_environment: replaces every ${NAME} in every value token of every record of `parsed`
+// (unregistered and positional ones too) by the value `lookup` gives for NAME (the process
+// environment when `lookup` is empty; there a variable set to "" expands to ""). NAME is one
+// or more of A-Z, a-z, 0-9 and _. "$${" writes "${" and starts no variable; any other "$",
+// "$NAME" without braces included, stays as it is. The text a variable gives is not looked at
+// again, so a value cannot bring in further variables. original_tokens keep what the user
+// wrote. Raises error, with the record's origin, on the first fault: "undefined variable
+// 'NAME' in the value of 'KEY'", "invalid variable name 'TEXT' in the value of 'KEY'" for
+// ${TEXT} whose TEXT is empty or holds another character (${${A}} included), and "unterminated
+// variable in the value of 'KEY'" for a "${" without a "}" after it; a record without a key
+// (an unnamed positional argument) is "a positional argument" in place of "the value of
+// 'KEY'". On an error `parsed` is left as it was. Wide bundles are expanded before they are
+// made: a wparsed_options is built from the expanded parsed_options.
+QUILL_ARGOT_API void expand_environment(parsed_options& parsed, environment_lookup lookup = {});
 
 }  // namespace quill::argot
 
