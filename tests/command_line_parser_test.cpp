@@ -692,7 +692,8 @@ TEST_F(ResponseFiles, ByteOrderMarkNulAndUtf8) {
                   po::command_line_parser(args{"@" + marked}).options(desc).response_files().run()),
               (std::vector<std::string>{"level[4]", "verbose"}));
 
-    const std::string nul = file("nul", std::string("-v\n--config=a\0b\n", 16));
+    // Not "nul": on Windows that name, in any folder, is the null device.
+    const std::string nul = file("with_nul", std::string("-v\n--config=a\0b\n", 16));
     EXPECT_THROW_WHAT(po::expand_response_files({"@" + nul}), po::reading_error,
                       "can not read response file '" + nul + "': a NUL byte at line 2");
     // Latin-1, which the narrow parser hands on as it is and the wide parser cannot read.
