@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 extern "C" char** environ;
@@ -248,6 +249,28 @@ timed_call config_stream(std::size_t n) {
     return [run] { consume(run().options.size()); };
 }
 
+// expand_variables: n values that each name a variable, expanded in a copy of their records.
+timed_call expand_variables(std::size_t n) {
+    auto desc = keep(po::options_description());
+    auto text = keep(std::string());
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string name = "path-" + std::to_string(k);
+        desc->add_options()(name.c_str(), po::value<std::string>());
+        *text += name + " = ${ROOT}/" + std::to_string(k) + "\n";
+    }
+    std::istringstream is(*text);
+    auto parsed = keep(po::parse_config_file(is, *desc));
+    const auto lookup = [](const std::string&) { return std::optional<std::string>("/srv"); };
+    auto run = [parsed, lookup] {
+        po::parsed_options copy = *parsed;
+        po::expand_environment(copy, lookup);
+        return copy;
+    };
+    expect(run().options.back().value.front() == "/srv/" + std::to_string(n - 1),
+           "wrong expansion");
+    return [run] { consume(run().options.size()); };
+}
+
 timed_call config_sections(std::size_t n) {
     constexpr std::size_t section_size = 10;
     auto desc = keep(po::options_description());
@@ -394,6 +417,7 @@ void add_parser_operations(std::vector<operation>& operations) {
     operations.push_back({"expand_response_files: n arguments", expand_response_file});
     operations.push_back({"configuration stream: n lines", config_stream});
     operations.push_back({"configuration stream: n lines in sections of 10", config_sections});
+    operations.push_back({"expand_environment: n values with a variable", expand_variables});
     operations.push_back({"wide configuration stream: n lines", wide_config_stream});
     operations.push_back({"configuration file by name: n lines", config_file_by_name});
     operations.push_back({"environment: n variables by prefix", environment_prefix});
