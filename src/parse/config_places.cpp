@@ -99,7 +99,8 @@ std::vector<std::string> config_file_candidates(const std::string& program,
     check_component(file_name);
     std::vector<std::string> candidates;
     for (const std::string& base : base_directories()) {
-        std::string path = base + separator + program + separator + file_name;
+        std::string path = base;
+        path.append(1, separator).append(program).append(1, separator).append(file_name);
         if (std::find(candidates.begin(), candidates.end(), path) == candidates.end() &&
             is_regular_file(path)) {
             candidates.push_back(std::move(path));
