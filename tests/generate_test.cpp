@@ -1251,6 +1251,11 @@ TEST(ConfigFile, HowEachValueIsWritten) {
         {"a raw token that quotes its own '#', as it is",
          [](auto& d) { d.add_options()("u", new po::untyped_value(), ""); },
          [](auto& vm) { put(vm, "u", std::string("\"a#b\"")); }, "u = \"a#b\"\n"},
+        {"a '#' and a line break, for the line break",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("a#\nb")); },
+         "# s: not written: it holds a line break, which ends a line of a configuration "
+         "file\n"},
         {"a line break", [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
          [](auto& vm) { put(vm, "s", std::string("a\nb")); },
          "# s: not written: it holds a line break, which ends a line of a configuration "
