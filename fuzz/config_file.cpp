@@ -8,15 +8,15 @@
 // text up to the first NUL, its arguments separated by the octet 0x01, which may give a
 // wildcard names that no file can (the bare stem, "#", line breaks). The rest is the file.
 //
-// Properties: a reference reading of the file, written from the file format rules, predicts
-// the outcome exactly: the same records in the same order, or the same error (type and text)
-// for the first offending line, "long name required for config file" and "bad prefixes" for
-// the descriptions that deserve them, and "character conversion failed" for a wide line that
-// has no UTF-8 form; the wide bundle holds the decoded values; every exception is a
-// documented one; store() keeps an entry for every record, and store() of the moved records
-// ends as store() of the records; and the map that store() made, written with
-// write_config_file and read back, gives every value with the same text form, but for values
-// that a comment of the dump names as not written (of the fixed description, only a wide
+// Properties: a reference reading of the file, written from the file format rules (a '#' in the
+// double quotes that open a value among them), predicts the outcome exactly: the same records
+// in the same order, or the same error (type and text) for the first offending line, "long name
+// required for config file" and "bad prefixes" for the descriptions that deserve them, and
+// "character conversion failed" for a wide line that has no UTF-8 form; the wide bundle holds the
+// decoded values; every exception is a documented one; store() keeps an entry for every record, and
+// store() of the moved records ends as store() of the records; and the map that store() made,
+// written with write_config_file and read back, gives every value with the same text form, but for
+// values that a comment of the dump names as not written (of the fixed description, only a wide
 // title that the local encoding cannot hold, a wide file's value that the local encoding
 // left with a blank, tab or line break at an end, and what the command line gave).
 #include "fuzz_support.hpp"
@@ -83,6 +83,22 @@ struct result {
     std::string error;
 };
 
+// without_comment: `line` up to its comment, which begins at its first '#', unless the value
+// (after the first '=' and blanks) opens with a '"' before that '#': then at the first '#' after
+// the next '"', or at the first '#' when no '"' closes the value.
+std::string without_comment(const std::string& line) {
+    const std::string::size_type hash = line.find('#');
+    const std::string::size_type equals = line.find('=');
+    if (hash != std::string::npos && equals < hash) {
+        const std::string::size_type value = line.find_first_not_of(" \t\r\n", equals + 1);
+        const std::string::size_type closing = line.find('"', value + 1);
+        if (line[value] == '"' && closing != std::string::npos) {
+            return line.substr(0, line.find('#', closing + 1));
+        }
+    }
+    return line.substr(0, hash);
+}
+
 // The reference reading of `lines` (already in the internal narrow form; `convertible` says,
 // line by line, whether a wide line had such a form at all).
 result reference(const std::vector<std::string>& lines, const std::vector<bool>& convertible,
@@ -129,7 +145,7 @@ result reference(const std::vector<std::string>& lines, const std::vector<bool>&
         // A byte-order mark that begins the first line is no part of it.
         const std::string line =
             i == 0 && starts_with(lines[i], "\xEF\xBB\xBF") ? lines[i].substr(3) : lines[i];
-        const std::string text = trim(line.substr(0, line.find('#')));
+        const std::string text = trim(without_comment(line));
         if (text.empty()) {
             continue;
         }

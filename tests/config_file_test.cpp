@@ -1,3 +1,4 @@
+#include <quill/argot/convert.hpp>
 #include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/eof_iterator.hpp>
 #include <quill/argot/errors.hpp>
@@ -156,6 +157,163 @@ TEST(ConfigFileGrammar, StreamStopsJustAfterTheFailingLine) {
     std::string rest;
     std::getline(is, rest);
     EXPECT_EQ(rest, "next line");
+}
+
+// cut_at_first_hash: `text` with every line cut at its first '#', as the reader once read every
+// line: what is left holds no '#', so the reader of today gives of it what the old rule gave.
+std::string cut_at_first_hash(const std::string& text) {
+    std::string cut;
+    std::string::size_type begin = 0;
+    while (begin <= text.size()) {
+        std::string::size_type end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(begin, end - begin);
+        cut += line.substr(0, line.find('#'));
+        if (end < text.size()) {
+            cut += '\n';
+        }
+        begin = end + 1;
+    }
+    return cut;
+}
+
+// outcome_of: the records of `text` as "name=value" lines, each with "(unregistered)" where it
+// is, or the error the reader raises, with its type, its fields and its line.
+std::string outcome_of(const std::string& text, const po::options_description& desc,
+                       bool allow_unregistered) {
+    std::istringstream is(text);
+    try {
+        std::string records;
+        for (const po::option& record :
+             po::parse_config_file(is, desc, allow_unregistered).options) {
+            records += record.string_key + "=" + record.value.front() +
+                       (record.unregistered ? " (unregistered)" : "") + "\n";
+        }
+        return records;
+    } catch (const po::invalid_syntax& e) {
+        return "invalid_syntax: " + e.msg + " in '" + e.tokens + "' at line " +
+               std::to_string(e.origin().position);
+    } catch (const po::unknown_option& e) {
+        return std::string("unknown_option: ") + e.what() + " at line " +
+               std::to_string(e.origin().position);
+    }
+}
+
+// A '#' inside the double quotes that open a value is part of it; every other '#' starts a
+// comment as it always has. Each line with what the reader gave before and gives now.
+TEST(ConfigFileQuotedHash, OldAndNewReadingSideBySide) {
+    const po::options_description desc =
+        described({"a", "sec.a", "[sec", "sec = \"#\".a", "sec = \"."});
+    const struct {
+        const char* label;
+        std::string input;
+        std::string before;
+        std::string now;
+    } cases[] = {
+        {"a '#' in quotes", "a = \"#ff8800\"", "a=\"\n", "a=\"#ff8800\"\n"},
+        {"a comment after the closing quote", "a = \"http://host/page#part\" # the docs",
+         "a=\"http://host/page\n", "a=\"http://host/page#part\"\n"},
+        {"blanks inside the quotes", "a = \"a # b\"", "a=\"a\n", "a=\"a # b\"\n"},
+        {"tabs before the opening quote", "a =\t\t\"#\"\t# c", "a=\"\n", "a=\"#\"\n"},
+        {"an '=' inside the quotes", "a = \"x = #y\"", "a=\"x =\n", "a=\"x = #y\"\n"},
+        {"backslashes are ordinary, so a backslash does not keep the quote open",
+         "a = \"C:\\dir\\#1\\\" # c", "a=\"C:\\dir\\\n", "a=\"C:\\dir\\#1\\\"\n"},
+        {"text after the closing quote, then a '#'", "a = \"x#\"y # c", "a=\"x\n", "a=\"x#\"y\n"},
+        {"a '#' right after the closing quote", "a = \"x\"#\"y\"", "a=\"x\"\n", "a=\"x\"\n"},
+        {"several lines, each on its own", "a = \"#1\"\na = \"2\" # c\na = 3 # \"c\"",
+         "a=\"\na=\"2\"\na=3\n", "a=\"#1\"\na=\"2\"\na=3\n"},
+        {"under a section", "[sec]\na = \"v#\"", "sec.a=\"v\n", "sec.a=\"v#\"\n"},
+        {"a quote that never closes protects nothing", "a = \"a # b", "a=\"a\n", "a=\"a\n"},
+        {"an empty pair of quotes closes at once", "a = \"\" # c", "a=\"\"\n", "a=\"\"\n"},
+        {"a value that opens with something else", "a = x \"#y\"", "a=x \"\n", "a=x \"\n"},
+        {"a second quoted word", "a = \"x\" \"#y\"", "a=\"x\" \"\n", "a=\"x\" \"\n"},
+        {"a '#' before the '=' cuts the name", "a# = \"b\"",
+         "invalid_syntax: unrecognized line in 'a' at line 1",
+         "invalid_syntax: unrecognized line in 'a' at line 1"},
+        {"a '#' that opens the value leaves none", "a = # \"x\"",
+         "invalid_syntax: no value given in 'a =' at line 1",
+         "invalid_syntax: no value given in 'a =' at line 1"},
+        {"a '#' cuts a header without '='", "[sec#\"x\"]",
+         "invalid_syntax: unrecognized line in '[sec' at line 1",
+         "invalid_syntax: unrecognized line in '[sec' at line 1"},
+        {"a header with '=' and a quoted '#' is a header now", "[sec = \"#\"]\na = 1",
+         "[sec=\"\na=1\n", "sec = \"#\".a=1\n"},
+        {"the name is still checked first", "b = \"#\"",
+         "unknown_option: unknown option b at line 1",
+         "unknown_option: unknown option b at line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(outcome_of(cut_at_first_hash(c.input), desc, false), c.before);
+        EXPECT_EQ(outcome_of(c.input, desc, false), c.now);
+    }
+}
+
+// The quotes stay in the record; a string value strips them, keeping everything inside,
+// backslashes included; an untyped value keeps the token as written.
+TEST(ConfigFileQuotedHash, StringValuesGetTheTextInsideTheQuotes) {
+    po::options_description desc;
+    desc.add_options()("path", po::value<std::string>(), "")(
+        "colors", po::value<std::vector<std::string>>(), "")("raw", new po::untyped_value(), "")(
+        "title", po::wvalue<std::wstring>(), "");
+    const std::string file =
+        "path = \"C:\\tmp\\#1\\\" # where\ncolors = \"#ff8800\"\ncolors = red # plain\n"
+        "colors = \"a#b\"\nraw = \"x#y\" # kept\ntitle = \"w#1\"\n";
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        po::variables_map vm;
+        if (wide) {
+            std::wistringstream is(quill::from_utf8(file));
+            po::store(po::parse_config_file(is, desc), vm);
+        } else {
+            std::istringstream is(file);
+            po::store(po::parse_config_file(is, desc), vm);
+        }
+        EXPECT_EQ(vm["path"].as<std::string>(), "C:\\tmp\\#1\\");
+        EXPECT_EQ(vm["colors"].as<std::vector<std::string>>(),
+                  (std::vector<std::string>{"#ff8800", "red", "a#b"}));
+        EXPECT_EQ(vm["raw"].as<std::string>(), "\"x#y\"");
+        EXPECT_EQ(vm["title"].as<std::wstring>(), L"w#1");
+    }
+}
+
+// Every input of the fuzz corpus whose lines have no '"' before their first '#' reads as it read
+// before the quotes protected a '#': the same records, or the same error on the same line.
+TEST(ConfigFileQuotedHash, TheCorpusReadsAsBeforeWithoutAQuoteBeforeAHash) {
+    const std::filesystem::path corpus = std::filesystem::path(ARGOT_TEST_DATA_DIR) / ".." / ".." /
+                                         "fuzz" / "corpus" / "config_file";
+    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+    const po::options_description desc = described({"name", "port", "server.host", "log.*"});
+    const auto quote_before_hash = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::string::size_type quote = line.find('"');
+            if (quote != std::string::npos && quote < line.find('#')) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool compared_a_hash = false;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        if (quote_before_hash(text)) {
+            continue;
+        }
+        compared_a_hash = compared_a_hash || text.find('#') != std::string::npos;
+        const std::string before = cut_at_first_hash(text);
+        for (const bool allow_unregistered : {true, false}) {
+            ASSERT_EQ(outcome_of(text, desc, allow_unregistered),
+                      outcome_of(before, desc, allow_unregistered))
+                << entry.path();
+        }
+    }
+    EXPECT_TRUE(compared_a_hash) << "the corpus has no input with a '#' to compare";
 }
 
 TEST(ConfigFileWildcards, AdmitNamesLongerThanTheStem) {

@@ -1114,7 +1114,7 @@ target = backup
 
 # a file to copy or move
 source = a.txt
-# source: value 2 of 2 not written: it holds a '#', which starts a comment in a configuration file
+source = "b#c.txt"
 
 [server]
 # the host to connect to
@@ -1229,9 +1229,33 @@ TEST(ConfigFile, HowEachValueIsWritten) {
          [](auto& d) { d.add_options()("u", new po::untyped_value(), ""); },
          [](auto& vm) { put(vm, "u", std::string(" q")); },
          "# u: not written: its text does not read back from a configuration file\n"},
-        {"a '#'", [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
-         [](auto& vm) { put(vm, "s", std::string("a#b")); },
+        {"a '#' in quotes", [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("a#b")); }, "s = \"a#b\"\n"},
+        {"a '#' and backslashes in quotes",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("C:\\tmp\\#1 \\")); }, "s = \"C:\\tmp\\#1 \\\"\n"},
+        {"a '#' before a quote in quotes",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("a#\"b")); }, "s = \"a#\"b\"\n"},
+        {"a '#' after a quote that opens and closes the text, as it is",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("\"#\"x")); }, "s = \"#\"x\n"},
+        {"a '#' after a quote of its own cannot be written",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("a\"#b")); },
          "# s: not written: it holds a '#', which starts a comment in a configuration file\n"},
+        {"a '#' in a raw token of an untyped value cannot be quoted",
+         [](auto& d) { d.add_options()("u", new po::untyped_value(), ""); },
+         [](auto& vm) { put(vm, "u", std::string("a#b")); },
+         "# u: not written: it holds a '#', which starts a comment in a configuration file\n"},
+        {"a raw token that quotes its own '#', as it is",
+         [](auto& d) { d.add_options()("u", new po::untyped_value(), ""); },
+         [](auto& vm) { put(vm, "u", std::string("\"a#b\"")); }, "u = \"a#b\"\n"},
+        {"a '#' and a line break, for the line break",
+         [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
+         [](auto& vm) { put(vm, "s", std::string("a#\nb")); },
+         "# s: not written: it holds a line break, which ends a line of a configuration "
+         "file\n"},
         {"a line break", [](auto& d) { d.add_options()("s", po::value<std::string>(), ""); },
          [](auto& vm) { put(vm, "s", std::string("a\nb")); },
          "# s: not written: it holds a line break, which ends a line of a configuration "
@@ -1273,13 +1297,16 @@ TEST(ConfigFile, HowEachValueIsWritten) {
         {"a list line by line, quoted as each element needs",
          [](auto& d) { d.add_options()("l", po::value<std::vector<std::string>>(), ""); },
          [](auto& vm) {
-             put(vm, "l", std::vector<std::string>{"a", " b", "c#", ""});
+             put(vm, "l", std::vector<std::string>{"a", " b", "c#", "\"#", ""});
          },
-         "l = a\nl = \" b\"\n# l: value 3 of 4 not written: it holds a '#', which starts a "
-         "comment in a configuration file\nl = \"\"\n"},
-        {"a defaulted value that cannot be written says so",
+         "l = a\nl = \" b\"\nl = \"c#\"\n# l: value 4 of 5 not written: it holds a '#', which "
+         "starts a comment in a configuration file\nl = \"\"\n"},
+        {"a defaulted value with a '#' in quotes, as a comment",
          [](auto& d) { d.add_options()("s", po::value<std::string>()->default_value("#"), ""); },
-         [](auto& vm) { put(vm, "s", std::string("#"), true); },
+         [](auto& vm) { put(vm, "s", std::string("#"), true); }, "# s = \"#\"\n"},
+        {"a defaulted value that cannot be written says so",
+         [](auto& d) { d.add_options()("s", po::value<std::string>()->default_value("\"#"), ""); },
+         [](auto& vm) { put(vm, "s", std::string("\"#"), true); },
          "# s: default not written: it holds a '#', which starts a comment in a configuration "
          "file\n"},
         {"a dotted name whose section would not read back stays at the top",
@@ -1324,7 +1351,7 @@ TEST(ConfigFile, HowEachValueIsWritten) {
          [](auto& vm) { put(vm, "sec.a=b.c", std::string("v")); }, "[sec.a=b]\nc = v\n"},
         {"a value that cannot be written under a name that can, where the name reads back",
          [](auto& d) { d.add_options()("sec.*", po::value<std::string>(), ""); },
-         [](auto& vm) { put(vm, "sec.x.y", std::string("a#b")); },
+         [](auto& vm) { put(vm, "sec.x.y", std::string("a\"#b")); },
          "[sec.x]\n# y: not written: it holds a '#', which starts a comment in a configuration "
          "file\n"},
         {"help text lines as comments",
@@ -1528,19 +1555,34 @@ map_texts texts_of(const po::variables_map& vm, const po::options_description& d
     return texts;
 }
 
-// held: whether a configuration file can hold `text` as the value of `key`: no line holds a
-// line break, a "#" starts a comment, and the raw token of an untyped value cannot be quoted,
-// so that it must be a token the reader keeps as it is: not empty, no blanks at either end.
-bool held(const std::string& key, const std::string& text) {
-    if (text.find_first_of("#\n") != std::string::npos) {
-        return false;
-    }
-    if (key != "raw") {
+// quotes_keep_hashes: whether the reader keeps every "#" of the value `token`: it has none, or
+// it opens with a double quote that closes after its last "#".
+bool quotes_keep_hashes(const std::string& token) {
+    const std::string::size_type last_hash = token.rfind('#');
+    if (last_hash == std::string::npos) {
         return true;
     }
+    const std::string::size_type closing = token.find('"', 1);
+    return token.front() == '"' && closing != std::string::npos && closing > last_hash;
+}
+
+// held: whether a configuration file can hold `text` as the value of `key`: no line holds a
+// line break, and a "#" starts a comment unless the quotes that open the value hold it. The raw
+// token of an untyped value and a char cannot be quoted, so that they must be a token the reader
+// keeps as it is: not empty, no blanks at either end. A string may be written in quotes, which
+// its semantic strips, or as it is where it opens with a quote but does not end in one.
+bool held(const std::string& key, const std::string& text) {
+    if (text.find('\n') != std::string::npos) {
+        return false;
+    }
     const std::string blanks = " \t\r";
-    return !text.empty() && blanks.find(text.front()) == std::string::npos &&
-           blanks.find(text.back()) == std::string::npos;
+    const bool as_it_is = quotes_keep_hashes(text) && !text.empty() &&
+                          blanks.find(text.front()) == std::string::npos &&
+                          blanks.find(text.back()) == std::string::npos;
+    if (key == "raw" || key == "char") {
+        return as_it_is;
+    }
+    return quotes_keep_hashes("\"" + text + "\"") || (as_it_is && text.back() != '"');
 }
 
 // What reading the dump of `written` back must give: every text that a configuration file can

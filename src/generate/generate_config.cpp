@@ -130,12 +130,15 @@ struct written_line {
     std::string trouble;
 };
 
+// text_trouble: why neither `text` nor `text` in quotes reads back. A line break never does; a
+// '#' does only inside the quotes that open the value, which a quote of the text's own may close
+// before it.
 std::string text_trouble(const std::string& text) {
-    if (text.find('#') != std::string::npos) {
-        return "it holds a '#', which starts a comment in a configuration file";
-    }
     if (text.find('\n') != std::string::npos) {
         return "it holds a line break, which ends a line of a configuration file";
+    }
+    if (text.find('#') != std::string::npos) {
+        return "it holds a '#', which starts a comment in a configuration file";
     }
     return "its text does not read back from a configuration file";
 }
@@ -149,7 +152,7 @@ struct placement {
 
 // written_line_for: the token that reads back as `text` for `key` of the option named
 // `allowed` at `place`: the text itself, or the text in double quotes, which validate for
-// strings removes; the trouble when neither reads back.
+// strings removes and in which a '#' is no comment; the trouble when neither reads back.
 written_line written_line_for(const value_semantic& semantic, const placement& place,
                               const std::string& key, const std::string& allowed,
                               const std::string& text) {

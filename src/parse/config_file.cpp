@@ -27,6 +27,29 @@ std::string_view trim_ws(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// comment_start: where the comment of `line` begins, npos when it has none: at its first '#',
+// unless that '#' lies in the double quotes that open the value of an option line (the first
+// character after the first '=' and blanks); then at the first '#' after the closing quote. A
+// quote that never closes protects nothing, so such a line is cut at its first '#'. Every line
+// without a '"' before its first '#' is cut there, as the format has always been read.
+std::string_view::size_type comment_start(std::string_view line) {
+    constexpr std::string_view::size_type none = std::string_view::npos;
+    const std::string_view::size_type hash = line.find('#');
+    const std::string_view::size_type equals = line.find('=');
+    if (hash == none || equals == none || equals > hash) {
+        return hash;
+    }
+    const std::string_view::size_type value = line.find_first_not_of(" \t\r\n", equals + 1);
+    if (value == hash || line[value] != '"') {
+        return hash;
+    }
+    const std::string_view::size_type closing = line.find('"', value + 1);
+    if (closing == none) {
+        return hash;
+    }
+    return line.find('#', closing + 1);
+}
+
 // config_origin: the origin of line `line`, for the option written as `token`.
 option_origin config_origin(std::size_t line, std::string token,
                             const std::shared_ptr<const std::string>& source) {
@@ -182,7 +205,7 @@ bool common_config_file_iterator::next_line() {
 void common_config_file_iterator::get() {
     while (next_line()) {
         std::string_view text(m_line);
-        text = trim_ws(text.substr(0, text.find('#')));
+        text = trim_ws(text.substr(0, comment_start(text)));
         if (text.empty()) {
             continue;
         }

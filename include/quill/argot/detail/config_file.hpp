@@ -28,6 +28,10 @@ struct null_deleter {
 
 // common_config_file_iterator: yields one record per option line, in file order: string_key is
 // the current section prefix followed by the name, value the single non-empty value text.
+// A line's comment begins at its first '#', but for a '#' inside the double quotes that open a
+// value (the first character after the first '=' and blanks is '"', up to the next '"'); the
+// quotes stay in the value, for the string semantic to strip, and nothing else inside them is
+// special: a backslash is an ordinary character.
 // Lines come from getline(). A name is allowed when it is one of the registered names, or when
 // it is longer than the stem of a registered wildcard ("stem*") and begins with that stem.
 // get() raises unknown_option for a name that is not allowed (or, when unregistered names are
