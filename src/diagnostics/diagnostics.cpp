@@ -427,7 +427,7 @@ bool ends_with(const std::string& text, std::string_view end) {
 // semantics. The piece of user text a reason holds is taken from the escaped text itself, so
 // that it reads as it would in the library's text.
 std::string reason(const std::string& text, const message_templates& t) {
-    const std::string escaped_text = library_text(text);
+    std::string escaped_text = library_text(text);
     const std::string_view not_a_bool = " doesn't look like a bool value.";
     if (starts_with(escaped_text, "'") && ends_with(escaped_text, not_a_bool) &&
         escaped_text.size() > not_a_bool.size() + 1 &&
@@ -523,7 +523,7 @@ std::string describe_conversion(const conversion_error& e, const message_templat
 // error's own text. The file's name is taken from the escaped text, so that it is shown as
 // the text shows it.
 std::string describe_file_error(const error& e, const message_templates& t) {
-    const std::string text = library_text(e.what());
+    std::string text = library_text(e.what());
     const std::string_view unreadable = "can not read options configuration file ";
     const std::string_view too_large = "options configuration file ";
     const std::string_view larger_than = " is larger than ";
