@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <locale>
 #include <random>
@@ -42,13 +44,18 @@ struct failure {
     po::option_origin origin;
     std::string described;
     std::vector<std::string> suggestions;
+    std::string in_german;
 };
 
 failure failure_of(const std::function<void()>& run) {
     try {
         run();
     } catch (const po::error& e) {
-        failure f{e.what(), e.origin(), po::describe(e), {}};
+        failure f{e.what(),
+                  e.origin(),
+                  po::describe(e),
+                  {},
+                  po::describe(e, po::message_templates::german())};
         EXPECT_EQ(e.option_token(), e.origin().token);
         if (const auto* unknown = dynamic_cast<const po::unknown_option*>(&e)) {
             f.suggestions = unknown->suggestions();
@@ -439,6 +446,340 @@ TEST(ConfigFileByteOrderMark, IsSkippedAtTheStartOnly) {
     EXPECT_EQ(f.described,
               "unknown option '\\uFEFFcontext' in the configuration at line 2; did "
               "you mean 'context'?");
+}
+
+// Every kind of error, raised for real, in the German set: a program that hands describe()
+// another set sees every sentence in it, the places and the lists included.
+TEST(MessageTemplates, GermanForEveryKind) {
+    po::options_description desc = grep_options();
+    desc.add_options()("title", po::wvalue<std::wstring>(), "")(
+        "mode", po::value<std::string>()->choices({"fast", "slow"}), "")(
+        "pair", po::value<int>()->multitoken(), "")("none", po::value<int>()->zero_tokens(), "")(
+        "wide-flag", po::wvalue<bool>(), "")("tag", new po::untyped_value(), "")(
+        "quality", po::value<int>()->notifier([](int) { throw po::validation_error("too low"); }),
+        "")("url", po::value<std::string>()->required()->value_name("URL"), "");
+    po::options_description shorts;
+    shorts.add_options()(",o", po::value<int>(), "");
+    po::positional_options_description one;
+    one.add("url", 1);
+    const auto many = [](int count) {
+        po::options_description numbered;
+        for (int i = 1; i <= count; ++i) {
+            numbered.add_options()(("n" + std::to_string(i)).c_str(), "");
+        }
+        return numbered;
+    };
+    const po::options_description seven = many(7);
+    const po::options_description eight = many(8);
+    const po::options_description twenty = many(20);
+    const auto command_line = [&](const args& arguments) {
+        po::variables_map vm;
+        po::store(po::command_line_parser(arguments).options(desc).positional(one).run(), vm);
+        po::notify(vm);
+        return vm;
+    };
+    argot_test::temporary_file large;
+    std::ofstream(large.path(), std::ios::binary) << "color = red\n";
+    const std::string large_path = large.path().string();
+    const struct {
+        const char* what_case;
+        std::function<void()> run;
+        std::string in_german;
+    } cases[] = {
+        {"unknown", [&] { command_line({"--levle"}); },
+         "unbekannte Option '--levle' in der Befehlszeile bei Argument 1"},
+        {"unknown with a suggestion",
+         [&] {
+             command_line({"x", "--ignroe-case"});
+         },
+         "unbekannte Option '--ignroe-case' in der Befehlszeile bei Argument 2; meinten Sie "
+         "'--ignore-case'?"},
+        {"unknown with two suggestions", [&] { store_config(desc, "verbos = 1\n"); },
+         "unbekannte Option 'verbos' in der Datei 'grep.cfg' in Zeile 1; meinten Sie 'verbose' "
+         "oder 'verbose-level'?"},
+        {"unknown in the environment", [&] { store_environment(desc, "DEMO_COLOUR=red"); },
+         "unbekannte Option in der Umgebungsvariablen DEMO_COLOUR; meinten Sie 'DEMO_COLOR'?"},
+        {"a name with a '-' in the environment",
+         [&] { store_environment(desc, "DEMO_MAX_COUNT=3"); },
+         "unbekannte Option in der Umgebungsvariablen DEMO_MAX_COUNT; der Name der Option "
+         "'max-count' enthält ein '-', das die Umgebungsvariablen dieses Programms nicht "
+         "wiedergeben können"},
+        {"ambiguous", [&] { command_line({"--verb"}); },
+         "mehrdeutige Option '--verb' in der Befehlszeile bei Argument 1: in Frage kommen "
+         "'--verbose' oder '--verbose-level'"},
+        {"ambiguous among seven", [&] { store_command_line(seven, {"--n"}); },
+         "mehrdeutige Option '--n' in der Befehlszeile bei Argument 1: in Frage kommen '--n1', "
+         "'--n2', '--n3', '--n4', '--n5', '--n6' oder eine weitere"},
+        {"ambiguous among eight", [&] { store_command_line(eight, {"--n"}); },
+         "mehrdeutige Option '--n' in der Befehlszeile bei Argument 1: in Frage kommen '--n1', "
+         "'--n2', '--n3', '--n4', '--n5', '--n6' oder eine von 2 weiteren"},
+        {"ambiguous past the count", [&] { store_command_line(twenty, {"--n"}); },
+         "mehrdeutige Option '--n' in der Befehlszeile bei Argument 1: in Frage kommen '--n1', "
+         "'--n2', '--n3', '--n4', '--n5', '--n6' oder eine von mindestens 14 weiteren"},
+        {"missing value",
+         [&] {
+             command_line({"-i", "-m"});
+         },
+         "die Option '-m' in der Befehlszeile bei Argument 2 braucht einen Wert"},
+        {"extra value", [&] { command_line({"--ignore-case=yes"}); },
+         "die Option '--ignore-case' in der Befehlszeile bei Argument 1 nimmt keinen Wert an"},
+        {"empty adjacent value", [&] { command_line({"--color="}); },
+         "die Option '--color' in der Befehlszeile bei Argument 1 hat nach '=' einen leeren "
+         "Wert"},
+        {"no value in a file", [&] { store_config(desc, "\n\ncolor =\n"); },
+         "für die Option 'color' in der Datei 'grep.cfg' in Zeile 3 ist kein Wert angegeben"},
+        {"unrecognized line", [&] { store_config(desc, "color = red\njunk\n"); },
+         "unverständlicher Eintrag 'junk' in der Datei 'grep.cfg' in Zeile 2"},
+        {"invalid value", [&] { command_line({"--max-count=lots"}); },
+         "ungültiger Wert 'lots' für die Option '--max-count' in der Befehlszeile bei Argument 1"},
+        {"invalid value among choices", [&] { command_line({"--mode=quick"}); },
+         "ungültiger Wert 'quick' für die Option '--mode' in der Befehlszeile bei Argument 1; "
+         "erlaubt sind 'fast' oder 'slow'"},
+        {"invalid value in the environment", [&] { store_environment(desc, "DEMO_CONTEXT=wide"); },
+         "ungültiger Wert 'wide' in der Umgebungsvariablen DEMO_CONTEXT"},
+        {"invalid value in a stream without a name",
+         [&] {
+             std::istringstream is("context = x\n");
+             po::variables_map vm;
+             po::store(po::parse_config_file(is, desc), vm);
+         },
+         "ungültiger Wert 'x' für die Option 'context' in der Konfiguration in Zeile 1"},
+        {"no bool",
+         [&] {
+             command_line({"--flag", "maybe"});
+         },
+         "ungültiger Wert für die Option '--flag' in der Befehlszeile bei Argument 1: 'maybe' "
+         "ist kein Wahrheitswert."},
+        {"no bool in the environment", [&] { store_environment(desc, "DEMO_FLAG=maybe"); },
+         "ungültiger Wert in der Umgebungsvariablen DEMO_FLAG: 'maybe' ist kein Wahrheitswert."},
+        {"no wide bool",
+         [&] {
+             po::variables_map vm;
+             po::store(po::wcommand_line_parser(std::vector<std::wstring>{L"--wide-flag=maybe"})
+                           .options(desc)
+                           .run(),
+                       vm);
+         },
+         "ungültiger Wert für die Option '--wide-flag' in der Befehlszeile bei Argument 1: "
+         "ungültiger Wahrheitswert"},
+        {"several values",
+         [&] {
+             command_line({"--pair", "1", "2"});
+         },
+         "ungültiger Wert für die Option '--pair' in der Befehlszeile bei Argument 1: mehrere "
+         "Werte sind nicht erlaubt"},
+        {"no value", [&] { command_line({"--none"}); },
+         "ungültiger Wert für die Option '--none' in der Befehlszeile bei Argument 1: mindestens "
+         "ein Wert ist nötig"},
+        {"a notifier's own reason",
+         [&] {
+             command_line({"u", "--quality=3"});
+         },
+         "ungültiger Wert für die Option '--quality' in der Befehlszeile bei Argument 2: too low"},
+        {"multiple occurrences",
+         [&] {
+             command_line({"-m", "1", "-m", "2"});
+         },
+         "die Option '-m' ist mehrfach angegeben, erneut in der Befehlszeile bei Argument 3"},
+        {"multiple values",
+         [&] {
+             po::parsed_options parsed(&desc);
+             parsed.options.emplace_back("tag", std::vector<std::string>{"a", "b"});
+             parsed.options.back().origin.kind = kind::command_line;
+             parsed.options.back().origin.position = 1;
+             parsed.options.back().origin.token = "+tag";
+             po::variables_map vm;
+             po::store(parsed, vm);
+         },
+         "die Option '+tag' in der Befehlszeile bei Argument 1 nimmt nur einen Wert an"},
+        {"missing dependency",
+         [&] {
+             po::check_dependency(command_line({"u", "-i"}), "ignore-case", "context");
+         },
+         "die Option '-i' in der Befehlszeile bei Argument 2 setzt die Option '--context' "
+         "voraus"},
+        {"conflict",
+         [&] {
+             po::check_conflict(command_line({"u", "-i", "--verbose"}), "ignore-case", "verbose");
+         },
+         "die Option '--verbose' in der Befehlszeile bei Argument 3 kann nicht zusammen mit "
+         "'--ignore-case' verwendet werden"},
+        {"missing argument", [&] { command_line({"-i"}); },
+         "das Argument URL ist erforderlich, fehlt aber"},
+        {"too many arguments",
+         [&] {
+             command_line({"u", "v"});
+         },
+         "zu viele Positionsargumente: 'v' in der Befehlszeile bei Argument 2"},
+        {"characters that do not convert",
+         [&] {
+             po::wcommand_line_parser(std::vector<std::wstring>{L"-i", std::wstring(1, 0xD800)})
+                 .options(desc)
+                 .run();
+         },
+         "nicht umwandelbare Zeichen in der Befehlszeile bei Argument 2"},
+        {"a value that does not convert",
+         [&] {
+             po::variables_map vm;
+             po::store(po::command_line_parser(args{"--title=caf\xFF"}).options(desc).run(), vm,
+                       true);
+         },
+         "die Option '--title' in der Befehlszeile bei Argument 1 hat einen Wert mit nicht "
+         "umwandelbaren Zeichen"},
+        {"a stream that fails",
+         [&] {
+             std::istringstream failed("color = red\n");
+             failed.setstate(std::ios::failbit);
+             po::parse_config_file(failed, desc, false, "a.cfg");
+         },
+         "die Konfiguration in der Datei 'a.cfg' konnte nach Zeile 0 nicht weiter gelesen "
+         "werden"},
+        {"a file that cannot be opened",
+         [&] { po::parse_config_file("/nonexistent/argot.cfg", desc); },
+         "die Konfigurationsdatei '/nonexistent/argot.cfg' kann nicht gelesen werden"},
+        {"a file too large", [&] { po::parse_config_file(large_path.c_str(), desc, false, 4); },
+         "die Konfigurationsdatei '" + large_path + "' ist größer als 4 Bytes"},
+        {"no long name", [&] { store_config(shorts, "o = 1\n"); },
+         "die Option '-o' hat keinen langen Namen, den eine Konfigurationsdatei aber braucht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what_case);
+        const failure f = failure_of(c.run);
+        EXPECT_EQ(f.in_german, c.in_german);
+        EXPECT_NE(f.in_german, f.described);
+    }
+}
+
+// Every member of the German set is German: none is empty, and none keeps the English words,
+// so that no English shows through a sentence. Members made of fields and punctuation alone
+// may stay as they are.
+TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
+    using templates = po::message_templates;
+    const struct {
+        const char* name;
+        std::string templates::*member;
+    } members[] = {
+        {"on_the_command_line", &templates::on_the_command_line},
+        {"at_argument", &templates::at_argument},
+        {"in_file", &templates::in_file},
+        {"in_the_configuration", &templates::in_the_configuration},
+        {"at_line", &templates::at_line},
+        {"in_environment_variable", &templates::in_environment_variable},
+        {"in_a_default_value", &templates::in_a_default_value},
+        {"list_separator", &templates::list_separator},
+        {"list_last_separator", &templates::list_last_separator},
+        {"unknown_option", &templates::unknown_option},
+        {"unknown_variable", &templates::unknown_variable},
+        {"unreachable_by_variable", &templates::unreachable_by_variable},
+        {"did_you_mean", &templates::did_you_mean},
+        {"ambiguous_option", &templates::ambiguous_option},
+        {"candidates_and_one_other", &templates::candidates_and_one_other},
+        {"candidates_and_others", &templates::candidates_and_others},
+        {"candidates_and_at_least_others", &templates::candidates_and_at_least_others},
+        {"needs_a_value", &templates::needs_a_value},
+        {"takes_no_value", &templates::takes_no_value},
+        {"empty_value_after_equals", &templates::empty_value_after_equals},
+        {"no_value_given", &templates::no_value_given},
+        {"unrecognized_line", &templates::unrecognized_line},
+        {"syntax_error", &templates::syntax_error},
+        {"invalid_value", &templates::invalid_value},
+        {"invalid_value_in_environment", &templates::invalid_value_in_environment},
+        {"it_must_be", &templates::it_must_be},
+        {"refused_value", &templates::refused_value},
+        {"refused_value_in_environment", &templates::refused_value_in_environment},
+        {"reason_not_a_bool", &templates::reason_not_a_bool},
+        {"reason_invalid_bool", &templates::reason_invalid_bool},
+        {"reason_multiple_values", &templates::reason_multiple_values},
+        {"reason_no_value", &templates::reason_no_value},
+        {"given_more_than_once", &templates::given_more_than_once},
+        {"takes_only_one_value", &templates::takes_only_one_value},
+        {"needs_option", &templates::needs_option},
+        {"cannot_be_used_together", &templates::cannot_be_used_together},
+        {"argument_missing", &templates::argument_missing},
+        {"too_many_arguments", &templates::too_many_arguments},
+        {"too_many_arguments_from", &templates::too_many_arguments_from},
+        {"unconvertible_characters", &templates::unconvertible_characters},
+        {"unconvertible_value", &templates::unconvertible_value},
+        {"configuration_unreadable_after", &templates::configuration_unreadable_after},
+        {"file_unreadable", &templates::file_unreadable},
+        {"file_too_large", &templates::file_too_large},
+        {"no_long_name", &templates::no_long_name},
+        {"text_and_where", &templates::text_and_where},
+    };
+    static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
+                  "every member of message_templates is in the table");
+    const templates english = templates::english();
+    const templates german = templates::german();
+    // The words of a template: what is left once its fields are taken out.
+    const auto has_words = [](const std::string& text) {
+        std::string rest;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string::npos;
+            if (close != std::string::npos) {
+                i = close;
+            } else {
+                rest += text[i];
+            }
+        }
+        return std::any_of(rest.begin(), rest.end(),
+                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.name);
+        EXPECT_FALSE((german.*m.member).empty());
+        EXPECT_FALSE((english.*m.member).empty());
+        if (has_words(english.*m.member)) {
+            EXPECT_NE(german.*m.member, english.*m.member);
+        }
+    }
+}
+
+// A program's own set: each member is used where it says, a field is filled once (user text
+// that looks like a field stays text), a name that is no field stays as written, and `{{`
+// writes `{`.
+TEST(MessageTemplates, AProgramsOwnSet) {
+    const po::options_description desc = grep_options();
+    po::message_templates own = po::message_templates::english();
+    own.unknown_option = "{{option} is {option}, {nothing} {where}";
+    own.on_the_command_line = "CL";
+    own.at_argument = "#";
+    own.in_file = "FILE ";
+    own.at_line = ":";
+    own.in_environment_variable = "$";
+    own.did_you_mean = " -> {suggestions}";
+    own.list_last_separator = " | ";
+    const struct {
+        const char* what_case;
+        std::function<void()> run;
+        std::string described;
+    } cases[] = {
+        {"user text that looks like a field", [&] { store_command_line(desc, {"--{where}"}); },
+         "{option} is '--{where}', {nothing} CL#1"},
+        {"a suggestion",
+         [&] {
+             store_command_line(desc, {"-i", "--colr"});
+         },
+         "{option} is '--colr', {nothing} CL#2 -> '--color'"},
+        {"two suggestions", [&] { store_config(desc, "verbos = 1\n"); },
+         "{option} is 'verbos', {nothing} FILE 'grep.cfg':1 -> 'verbose' | 'verbose-level'"},
+        {"a template that ends in a brace", [&] { store_environment(desc, "DEMO_CONTEXT=x"); },
+         "invalid value 'x' $DEMO_CONTEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what_case);
+        try {
+            c.run();
+            ADD_FAILURE() << "expected an error";
+        } catch (const po::error& e) {
+            EXPECT_EQ(po::describe(e, own), c.described);
+        }
+    }
+    own.invalid_value_in_environment = "{value} {where";
+    try {
+        store_environment(desc, "DEMO_CONTEXT=x");
+    } catch (const po::error& e) {
+        EXPECT_EQ(po::describe(e, own), "'x' {where");
+    }
 }
 
 // suggest() as it was first written: every declared name against the typed one, a name offered

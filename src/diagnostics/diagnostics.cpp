@@ -1,6 +1,7 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 
+#include "diagnostics/filled_template.hpp"
 #include "text/display_width.hpp"
 #include "text/escape.hpp"
 #include "text/origin_words.hpp"
@@ -206,18 +207,20 @@ std::string quoted(std::string_view text) {
     return "'" + shown(text) + "'";
 }
 
+using detail::filled;
+
 // where: the place `origin` names, as the end of a sentence.
-std::string where(const option_origin& origin) {
-    static constexpr detail::origin_phrases phrases{"on the command line",
-                                                    " at argument ",
-                                                    "in ",
-                                                    "in the configuration",
-                                                    " at line ",
-                                                    "in environment variable ",
-                                                    "in a default value",
-                                                    "",
-                                                    quoted,
-                                                    shown};
+std::string where(const option_origin& origin, const message_templates& t) {
+    const detail::origin_phrases phrases{t.on_the_command_line.c_str(),
+                                         t.at_argument.c_str(),
+                                         t.in_file.c_str(),
+                                         t.in_the_configuration.c_str(),
+                                         t.at_line.c_str(),
+                                         t.in_environment_variable.c_str(),
+                                         t.in_a_default_value.c_str(),
+                                         "",
+                                         quoted,
+                                         shown};
     return detail::origin_words(origin, phrases);
 }
 
@@ -257,15 +260,21 @@ std::string environment_prefix(const std::string& token, const std::string& name
     return token.substr(0, start);
 }
 
-std::string listed(const std::vector<std::string>& names, const std::string& last_joint) {
+// listed: "'a'", "'a' or 'b'", "'a', 'b' or 'c'", with `last_joint` before the last name.
+std::string listed(const std::vector<std::string>& names, const std::string& joint,
+                   const std::string& last_joint) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i != 0) {
-            text += i + 1 == names.size() ? last_joint : ", ";
+            text += i + 1 == names.size() ? last_joint : joint;
         }
         text += names[i];
     }
     return text;
+}
+
+std::string listed(const std::vector<std::string>& names, const message_templates& t) {
+    return listed(names, t.list_separator, t.list_last_separator);
 }
 
 // The option named in a message: as written when the origin knows it, otherwise its key.
@@ -286,22 +295,25 @@ bool equal_but_case(std::string_view a, std::string_view b) {
 // unreachable_note: for the option `suggestion`, whose variable is the one the user set (so
 // that its name mapped back is `name` again, not the option's), the character of its name that
 // the variable loses: "; the option 'max-count' has a '-' in its name, ...".
-std::string unreachable_note(const std::string& suggestion, const std::string& name) {
+std::string unreachable_note(const std::string& suggestion, const std::string& name,
+                             const message_templates& t) {
     std::size_t i = 0;
     while (i < suggestion.size() && i < name.size() && suggestion[i] == name[i]) {
         ++i;
     }
     const std::string lost = i < suggestion.size() ? suggestion.substr(i, 1) : std::string("-");
-    return "; the option " + quoted(suggestion) + " has a " + quoted(lost) +
-           " in its name, which this program's environment variables cannot stand for";
+    return filled(t.unreachable_by_variable,
+                  {{"option", quoted(suggestion)}, {"character", quoted(lost)}});
 }
 
-std::string describe_unknown(const unknown_option& e) {
+std::string describe_unknown(const unknown_option& e, const message_templates& t) {
     const option_origin& origin = e.origin();
     const bool environment = origin.kind == option_origin::environment;
     const std::string name = plain_text(e).substr(std::string("unknown option ").size());
-    std::string sentence = environment ? "unknown option " + where(origin)
-                                       : "unknown option " + named(e, name) + " " + where(origin);
+    const std::string place = where(origin, t);
+    std::string sentence =
+        environment ? filled(t.unknown_variable, {{"where", place}})
+                    : filled(t.unknown_option, {{"option", named(e, name)}, {"where", place}});
     const std::string prefix = environment ? environment_prefix(origin.token, name) : "";
     std::vector<std::string> forms;
     std::string note;
@@ -309,14 +321,14 @@ std::string describe_unknown(const unknown_option& e) {
         const std::string form = typed_form(suggestion, origin, prefix);
         // Setting the variable the user set already would not help.
         if (environment && equal_but_case(form, origin.token)) {
-            note = unreachable_note(suggestion, name);
+            note = unreachable_note(suggestion, name, t);
         } else {
             forms.push_back(quoted(form));
         }
     }
     sentence += note;
     if (!forms.empty()) {
-        sentence += "; did you mean " + listed(forms, " or ") + "?";
+        sentence += filled(t.did_you_mean, {{"suggestions", listed(forms, t)}});
     }
     return sentence;
 }
@@ -327,21 +339,21 @@ constexpr std::size_t most_candidates_listed = 6;
 // candidates_text: "'--a' or '--b'", "'--a', '--b', '--c' or '--d'", and past six the first
 // six and "or one of N others" ("or one of at least N others" when the lookup stopped
 // counting; "or one other" for a seventh alone).
-std::string candidates_text(const std::vector<std::string>& forms, std::size_t stopped_at) {
+std::string candidates_text(const std::vector<std::string>& forms, std::size_t stopped_at,
+                            const message_templates& t) {
     if (forms.size() <= most_candidates_listed) {
-        return listed(forms, " or ");
+        return listed(forms, t);
     }
     const std::vector<std::string> first(forms.begin(), forms.begin() + most_candidates_listed);
     const std::size_t others = forms.size() - most_candidates_listed;
-    std::string text = listed(first, ", ");
-    if (others == 1) {
-        return text + " or one other";
-    }
-    return text + " or one of " + (forms.size() >= stopped_at ? "at least " : "") +
-           std::to_string(others) + " others";
+    const std::string text = listed(first, t.list_separator, t.list_separator);
+    const std::string& counted = others == 1                  ? t.candidates_and_one_other
+                                 : forms.size() >= stopped_at ? t.candidates_and_at_least_others
+                                                              : t.candidates_and_others;
+    return filled(counted, {{"candidates", text}, {"count", std::to_string(others)}});
 }
 
-std::string describe_ambiguous(const ambiguous_option& e) {
+std::string describe_ambiguous(const ambiguous_option& e, const message_templates& t) {
     const std::string name = plain_text(e).substr(std::string("ambiguous option ").size());
     const std::string prefix = e.origin().kind == option_origin::environment
                                    ? environment_prefix(e.option_token(), name)
@@ -353,49 +365,47 @@ std::string describe_ambiguous(const ambiguous_option& e) {
     for (const std::string& match : matches) {
         forms.push_back(quoted(typed_form(match, e.origin(), prefix)));
     }
-    return "ambiguous option " + named(e, name) + " " + where(e.origin()) + ": it could be " +
-           candidates_text(forms, ambiguous_option::max_candidates);
+    return filled(t.ambiguous_option,
+                  {{"option", named(e, name)},
+                   {"where", where(e.origin(), t)},
+                   {"candidates", candidates_text(forms, ambiguous_option::max_candidates, t)}});
 }
 
-std::string describe_command_line_syntax(const invalid_command_line_syntax& e) {
-    const std::string option = named(e, e.tokens);
-    const std::string place = where(e.origin());
+// text_and_where: an error's own text, escaped, and where it happened.
+std::string text_and_where(const std::string& text, const option_origin& origin,
+                           const message_templates& t) {
+    return filled(t.text_and_where, {{"text", library_text(text)}, {"where", where(origin, t)}});
+}
+
+std::string describe_command_line_syntax(const invalid_command_line_syntax& e,
+                                         const message_templates& t) {
+    const std::string* sentence = nullptr;
     switch (e.kind()) {
         case invalid_command_line_syntax::missing_parameter:
-            return "option " + option + " " + place + " needs a value";
+            sentence = &t.needs_a_value;
+            break;
         case invalid_command_line_syntax::extra_parameter:
-            return "option " + option + " " + place + " takes no value";
+            sentence = &t.takes_no_value;
+            break;
         case invalid_command_line_syntax::empty_adjacent_parameter:
-            return "option " + option + " " + place + " has an empty value after '='";
+            sentence = &t.empty_value_after_equals;
+            break;
         default:
-            return library_text(e.what()) + " " + place;
+            return text_and_where(e.what(), e.origin(), t);
     }
+    return filled(*sentence, {{"option", named(e, e.tokens)}, {"where", where(e.origin(), t)}});
 }
 
-std::string describe_validation(const validation_error& e) {
-    const option_origin& origin = e.origin();
-    // In the environment the variable's name, which `where` gives, names the option.
-    const std::string place = origin.kind == option_origin::environment
-                                  ? where(origin)
-                                  : "for option " + named(e, origin.token) + " " + where(origin);
-    const std::string text = plain_text(e);
-    const std::string invalid_prefix = "invalid option value '";
-    const auto* invalid = dynamic_cast<const invalid_option_value*>(&e);
-    if (invalid != nullptr && text.compare(0, invalid_prefix.size(), invalid_prefix) == 0 &&
-        text.back() == '\'') {
-        const std::string value =
-            text.substr(invalid_prefix.size(), text.size() - invalid_prefix.size() - 1);
-        std::string sentence = "invalid value " + quoted(value) + " " + place;
-        if (!invalid->choices().empty()) {
-            std::vector<std::string> choices;
-            for (const std::string& choice : invalid->choices()) {
-                choices.push_back(quoted(choice));
-            }
-            sentence += "; it must be " + listed(choices, " or ");
-        }
-        return sentence;
+std::string describe_syntax(const invalid_syntax& e, const message_templates& t) {
+    const std::string place = where(e.origin(), t);
+    if (e.msg == "no value given") {
+        return filled(t.no_value_given, {{"option", named(e, e.option_token())}, {"where", place}});
     }
-    return "invalid value " + place + ": " + library_text(text);
+    if (e.msg == "unrecognized line") {
+        return filled(t.unrecognized_line, {{"line", quoted(e.tokens)}, {"where", place}});
+    }
+    return filled(t.syntax_error,
+                  {{"text", library_text(e.msg)}, {"tokens", quoted(e.tokens)}, {"where", place}});
 }
 
 // The part of `text` after `marker`, or "" when it has none.
@@ -404,122 +414,223 @@ std::string after(const std::string& text, const std::string& marker) {
     return at == std::string::npos ? std::string() : text.substr(at + marker.size());
 }
 
+bool starts_with(const std::string& text, std::string_view start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool ends_with(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// reason: why a value was refused, in the words of `t` when it is a text of the library's own
+// semantics. The piece of user text a reason holds is taken from the escaped text itself, so
+// that it reads as it would in the library's text.
+std::string reason(const std::string& text, const message_templates& t) {
+    std::string escaped_text = library_text(text);
+    const std::string_view not_a_bool = " doesn't look like a bool value.";
+    if (starts_with(escaped_text, "'") && ends_with(escaped_text, not_a_bool) &&
+        escaped_text.size() > not_a_bool.size() + 1 &&
+        escaped_text[escaped_text.size() - not_a_bool.size() - 1] == '\'') {
+        return filled(t.reason_not_a_bool,
+                      {{"value", escaped_text.substr(0, escaped_text.size() - not_a_bool.size())}});
+    }
+    if (text == "invalid bool value") {
+        return t.reason_invalid_bool;
+    }
+    if (text == "multiple values not allowed") {
+        return t.reason_multiple_values;
+    }
+    if (text == "at least one value required") {
+        return t.reason_no_value;
+    }
+    return escaped_text;
+}
+
+// The value of an invalid_option_value's own text, or nullptr when its text is another.
+const invalid_option_value* with_value(const validation_error& e, std::string& value) {
+    const auto* invalid = dynamic_cast<const invalid_option_value*>(&e);
+    const std::string text = plain_text(e);
+    const std::string_view invalid_prefix = "invalid option value '";
+    if (invalid == nullptr || !starts_with(text, invalid_prefix) || text.back() != '\'') {
+        return nullptr;
+    }
+    value = text.substr(invalid_prefix.size(), text.size() - invalid_prefix.size() - 1);
+    return invalid;
+}
+
+std::string describe_validation(const validation_error& e, const message_templates& t) {
+    const option_origin& origin = e.origin();
+    // In the environment the variable's name, which `where` gives, names the option.
+    const bool environment = origin.kind == option_origin::environment;
+    const std::string option = environment ? std::string() : named(e, origin.token);
+    const std::string place = where(origin, t);
+    std::string value;
+    if (const invalid_option_value* invalid = with_value(e, value)) {
+        std::string sentence =
+            filled(environment ? t.invalid_value_in_environment : t.invalid_value,
+                   {{"value", quoted(value)}, {"option", option}, {"where", place}});
+        if (!invalid->choices().empty()) {
+            std::vector<std::string> choices;
+            for (const std::string& choice : invalid->choices()) {
+                choices.push_back(quoted(choice));
+            }
+            sentence += filled(t.it_must_be, {{"choices", listed(choices, t)}});
+        }
+        return sentence;
+    }
+    return filled(environment ? t.refused_value_in_environment : t.refused_value,
+                  {{"option", option}, {"where", place}, {"reason", reason(plain_text(e), t)}});
+}
+
 // A missing dependency is placed at the option that needs the other one.
-std::string describe_dependency(const error& e) {
+std::string describe_dependency(const error& e, const message_templates& t) {
     const std::string needed = after(e.what(), " needs the option ");
     if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
-        return library_text(e.what()) + " " + where(e.origin());
+        return text_and_where(e.what(), e.origin(), t);
     }
-    return "the option " + quoted(e.option_token()) + " " + where(e.origin()) +
-           " needs the option " + library_text(needed);
+    return filled(t.needs_option, {{"option", quoted(e.option_token())},
+                                   {"where", where(e.origin(), t)},
+                                   {"needed", library_text(needed)}});
 }
 
 // A conflict is placed at the second of the two options.
-std::string describe_conflict(const error& e) {
+std::string describe_conflict(const error& e, const message_templates& t) {
     const std::string text = e.what();
     const std::string first = text.substr(0, text.find(" and "));
     const std::string first_option = after(first, "the options ");
     if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
-        return library_text(text) + " " + where(e.origin());
+        return text_and_where(text, e.origin(), t);
     }
-    return "the option " + quoted(e.option_token()) + " " + where(e.origin()) +
-           " cannot be used together with " + library_text(first_option);
+    return filled(t.cannot_be_used_together, {{"option", quoted(e.option_token())},
+                                              {"where", where(e.origin(), t)},
+                                              {"other", library_text(first_option)}});
 }
 
 // The text of an option without a long name in a configuration file; it names the option in
 // its token alone.
 const char* const long_name_required = "long name required for config file";
 
-std::string describe_conversion(const conversion_error& e) {
+std::string describe_conversion(const conversion_error& e, const message_templates& t) {
+    const std::string place = where(e.origin(), t);
     if (e.option_name().empty()) {
-        return "characters that cannot be converted " + where(e.origin());
+        return filled(t.unconvertible_characters, {{"where", place}});
     }
-    return "option " + named(e, e.option_name()) + " " + where(e.origin()) +
-           " has a value with characters that cannot be converted";
+    return filled(t.unconvertible_value, {{"option", named(e, e.option_name())}, {"where", place}});
+}
+
+// describe_file_error: a configuration file that cannot be read as a whole, named by the
+// error's own text. The file's name is taken from the escaped text, so that it is shown as
+// the text shows it.
+std::string describe_file_error(const error& e, const message_templates& t) {
+    std::string text = library_text(e.what());
+    const std::string_view unreadable = "can not read options configuration file ";
+    const std::string_view too_large = "options configuration file ";
+    const std::string_view larger_than = " is larger than ";
+    if (starts_with(text, unreadable)) {
+        return filled(t.file_unreadable, {{"file", text.substr(unreadable.size())}});
+    }
+    const std::string::size_type larger = text.rfind(larger_than);
+    if (starts_with(text, too_large) && larger != std::string::npos && ends_with(text, " bytes")) {
+        const std::size_t limit_start = larger + larger_than.size();
+        return filled(t.file_too_large,
+                      {{"file", text.substr(too_large.size(), larger - too_large.size())},
+                       {"limit", text.substr(limit_start, text.size() - 6 - limit_start)}});
+    }
+    return text;
+}
+
+std::string describe_reading(const error& e, const message_templates& t) {
+    if (e.origin().position == 0) {
+        return describe_file_error(e, t);
+    }
+    option_origin file = e.origin();
+    file.position = 0;
+    return filled(t.configuration_unreadable_after,
+                  {{"where", where(file, t)}, {"line", std::to_string(e.origin().position - 1)}});
+}
+
+std::string describe_positional(const error& e, const message_templates& t) {
+    const option_origin& origin = e.origin();
+    if (origin.token.empty()) {
+        return filled(t.too_many_arguments, {{"where", where(origin, t)}});
+    }
+    return filled(t.too_many_arguments_from,
+                  {{"argument", quoted(origin.token)}, {"where", where(origin, t)}});
 }
 
 // describe_stored: the errors of storing, notifying and checking, and those of no class of
 // their own.
-std::string describe_stored(const error& e) {
+std::string describe_stored(const error& e, const message_templates& t) {
     const option_origin& origin = e.origin();
     if (dynamic_cast<const multiple_occurrences*>(&e) != nullptr) {
-        return "option " + named(e, e.option_token()) + " is given more than once, again " +
-               where(origin);
+        return filled(t.given_more_than_once,
+                      {{"option", named(e, e.option_token())}, {"where", where(origin, t)}});
     }
     if (dynamic_cast<const multiple_values*>(&e) != nullptr) {
-        return "option " + named(e, e.option_token()) + " " + where(origin) +
-               " takes only one value";
+        return filled(t.takes_only_one_value,
+                      {{"option", named(e, e.option_token())}, {"where", where(origin, t)}});
     }
     if (dynamic_cast<const missing_dependency*>(&e) != nullptr) {
-        return describe_dependency(e);
+        return describe_dependency(e, t);
     }
     if (dynamic_cast<const option_conflict*>(&e) != nullptr) {
-        return describe_conflict(e);
+        return describe_conflict(e, t);
     }
     if (dynamic_cast<const required_option*>(&e) != nullptr &&
         origin.kind == option_origin::command_line) {
         // A missing positional argument, by the name it goes by.
-        return "the argument " + shown(origin.token) + " is required but missing";
+        return filled(t.argument_missing, {{"argument", shown(origin.token)}});
     }
     if (const auto* conversion = dynamic_cast<const conversion_error*>(&e)) {
-        return describe_conversion(*conversion);
+        return describe_conversion(*conversion, t);
     }
     if (dynamic_cast<const too_many_positional_options_error*>(&e) != nullptr) {
-        return origin.token.empty()
-                   ? "too many positional arguments " + where(origin)
-                   : "too many positional arguments: " + quoted(origin.token) + " " + where(origin);
-    }
-    // A file that cannot be read as a whole is named by the error's own text.
-    if (dynamic_cast<const reading_error*>(&e) != nullptr &&
-        origin.kind == option_origin::config_file && origin.position == 0) {
-        return library_text(e.what());
+        return describe_positional(e, t);
     }
     if (dynamic_cast<const reading_error*>(&e) != nullptr &&
-        origin.kind == option_origin::config_file && origin.position != 0) {
-        option_origin file = origin;
-        file.position = 0;
-        return "the configuration could not be read " + where(file) + " after line " +
-               std::to_string(origin.position - 1);
+        origin.kind == option_origin::config_file) {
+        return describe_reading(e, t);
     }
     if (typeid(e) == typeid(error) && plain_text(e) == long_name_required &&
         !e.option_token().empty()) {
-        return "the option " + quoted(e.option_token()) +
-               " has no long name, and a configuration file needs one";
+        return filled(t.no_long_name, {{"option", quoted(e.option_token())}});
     }
-    return library_text(e.what()) + " " + where(origin);
+    return text_and_where(e.what(), origin, t);
 }
 
-std::string describe_error(const error& e) {
+std::string describe_error(const error& e, const message_templates& t) {
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
-        return describe_unknown(*unknown);
+        return describe_unknown(*unknown, t);
     }
     if (const auto* ambiguous = dynamic_cast<const ambiguous_option*>(&e)) {
-        return describe_ambiguous(*ambiguous);
+        return describe_ambiguous(*ambiguous, t);
     }
     if (const auto* syntax = dynamic_cast<const invalid_command_line_syntax*>(&e)) {
-        return describe_command_line_syntax(*syntax);
+        return describe_command_line_syntax(*syntax, t);
     }
     if (const auto* syntax = dynamic_cast<const invalid_syntax*>(&e)) {
-        if (syntax->msg == "no value given") {
-            return "no value given for option " + named(e, e.option_token()) + " " +
-                   where(e.origin());
-        }
-        return library_text(syntax->msg) + " " + quoted(syntax->tokens) + " " + where(e.origin());
+        return describe_syntax(*syntax, t);
     }
     if (const auto* validation = dynamic_cast<const validation_error*>(&e)) {
-        return describe_validation(*validation);
+        return describe_validation(*validation, t);
     }
-    return describe_stored(e);
+    return describe_stored(e, t);
 }
 
 }  // namespace
 
 std::string describe(const std::exception& e) {
+    static const message_templates english = message_templates::english();
+    return describe(e, english);
+}
+
+std::string describe(const std::exception& e, const message_templates& templates) {
     const auto* argot_error = dynamic_cast<const error*>(&e);
     if (argot_error == nullptr || argot_error->origin().kind == option_origin::none) {
         return library_text(e.what());
     }
-    return describe_error(*argot_error);
+    return describe_error(*argot_error, templates);
 }
 
 }  // namespace quill::argot

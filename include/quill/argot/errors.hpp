@@ -280,6 +280,109 @@ private:
 // and shortened alike: each quoted piece after 60 characters, the whole after 200.
 QUILL_ARGOT_API std::string describe(const std::exception& e);
 
+// message_templates: the sentences describe() is made of, one template per message, so that a
+// program can show them in another language. Each member is a template in which `{name}` stands
+// for a piece describe() fills in; the pieces are the user's text already escaped and
+// shortened, the options quoted ('--level'), the places as the first members say them. Fields
+// are replaced in one pass, so a piece that itself contains `{option}` is shown as it is; a
+// `{name}` that is no field of the member is written as it is, and `{{` writes one `{`.
+// A text of what() that a sentence quotes ({text}, {reason}, {needed}, {other}, and the whole of
+// an error without an origin) stays as the library or the program wrote it.
+// english() is describe()'s own text; german() is a complete German set.
+struct QUILL_ARGOT_API message_templates {
+    // The places, put together as "on the command line at argument 3", "in 'app.cfg' at
+    // line 3" (the file's name quoted), "in environment variable APP_LEVEL": every {where}.
+    std::string on_the_command_line;      // the command line as a whole
+    std::string at_argument;              // after on_the_command_line, before the number
+    std::string in_file;                  // before the file's quoted name
+    std::string in_the_configuration;     // a configuration stream without a name
+    std::string at_line;                  // after the file, before the line's number
+    std::string in_environment_variable;  // before the variable's name
+    std::string in_a_default_value;       // a declared default
+
+    // The joints of a list ({suggestions}, {choices}, {candidates}): 'a', 'b' or 'c'.
+    std::string list_separator;
+    std::string list_last_separator;
+
+    // An unknown name: {option} {where}; in the environment {where} alone, as the variable
+    // names the option. Then, when the variable the user set is the one a close option would
+    // have, the note with that {option} and the {character} its variable loses; then
+    // did_you_mean with the {suggestions} as the user would write them.
+    std::string unknown_option;
+    std::string unknown_variable;
+    std::string unreachable_by_variable;
+    std::string did_you_mean;
+
+    // An abbreviation of several options: {option} {where} {candidates}. Past six candidates,
+    // {candidates} is the first six followed by one of the next three, with their {count}.
+    std::string ambiguous_option;
+    std::string candidates_and_one_other;
+    std::string candidates_and_others;
+    std::string candidates_and_at_least_others;
+
+    // Command-line syntax: {option} {where}.
+    std::string needs_a_value;
+    std::string takes_no_value;
+    std::string empty_value_after_equals;
+
+    // Configuration file syntax: `name =` ({option} {where}); a line that is no record ({line},
+    // the line quoted, {where}); another syntax error ({text} {tokens} {where}).
+    std::string no_value_given;
+    std::string unrecognized_line;
+    std::string syntax_error;
+
+    // A refused value: {value} {option} {where}, in the environment {value} {where}; then
+    // it_must_be with the {choices} when the option declares them. A value refused with a
+    // reason: {option} {where} {reason}, in the environment {where} {reason}. The reasons of
+    // the library's own semantics: a word that is no bool ({value}, quoted), a wide word that
+    // is none, several values or none for one occurrence.
+    std::string invalid_value;
+    std::string invalid_value_in_environment;
+    std::string it_must_be;
+    std::string refused_value;
+    std::string refused_value_in_environment;
+    std::string reason_not_a_bool;
+    std::string reason_invalid_bool;
+    std::string reason_multiple_values;
+    std::string reason_no_value;
+
+    // Storing and checking: {option} {where}; needs_option with the {needed} option,
+    // cannot_be_used_together with the {other}, both as what() quotes them.
+    std::string given_more_than_once;
+    std::string takes_only_one_value;
+    std::string needs_option;
+    std::string cannot_be_used_together;
+
+    // A positional argument that is missing ({argument}, its name) or one too many
+    // (too_many_arguments_from with the {argument} quoted, {where}; too_many_arguments when
+    // the argument is unknown, {where}).
+    std::string argument_missing;
+    std::string too_many_arguments;
+    std::string too_many_arguments_from;
+
+    // Text that does not convert ({where}; with the option, {option} {where}).
+    std::string unconvertible_characters;
+    std::string unconvertible_value;
+
+    // Configuration files: a stream that stopped ({where}, the file, and the last {line} read);
+    // a file that cannot be opened ({file}, quoted) or is larger than {limit} bytes; an option
+    // without a long name ({option}).
+    std::string configuration_unreadable_after;
+    std::string file_unreadable;
+    std::string file_too_large;
+    std::string no_long_name;
+
+    // Any other error with an origin: its {text} and {where}.
+    std::string text_and_where;
+
+    static message_templates english();
+    static message_templates german();
+};
+
+// describe: the sentence describe(e) gives, made of `templates`. describe(e) is
+// describe(e, message_templates::english()).
+QUILL_ARGOT_API std::string describe(const std::exception& e, const message_templates& templates);
+
 }  // namespace quill::argot
 
 #endif
