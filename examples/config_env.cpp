@@ -149,7 +149,7 @@ int main(int argc, char* argv[]) {
     } catch (const po::error& e) {
         // One line naming the option as written and where: argument, file and line, variable.
         std::cerr << "config_env: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
     // [/readme:relay-file]
 

@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << "custom_type: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     for (const std::string& picture : pictures) {

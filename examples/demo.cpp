@@ -177,7 +177,7 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << "demo: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     if (s.show_config) {

@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
         // [/readme:places-chain]
     } catch (const po::error& e) {
         std::cerr << "places: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
     for (const char* name : {"dir", "editor", "pager"}) {
         std::cout << name << ": " << vm[name].as<std::string>() << "\n";

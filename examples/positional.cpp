@@ -4,6 +4,7 @@
 //     positional --dry-run notes.txt backup.txt
 //     positional -n -- -draft.txt draft.txt     (after "--" every word is a file name)
 #include <quill/argot.hpp>
+#include <quill/argot/generate.hpp>
 
 #include <filesystem>
 #include <iostream>
@@ -52,20 +53,23 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << "positional: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     if (vm.count("help") != 0) {
         std::cout << "Usage: positional [options] SOURCE DESTINATION\n\n" << visible;
         return 0;
     }
+    // [readme:positional-version]
     if (vm.count("version") != 0) {
-        std::cout << "positional 1.0\n";
+        po::write_version(std::cout, "positional", "1.0", "Copyright (C) 2026 The argot authors.",
+                          "This is free software: you are free to change and redistribute it.");
         return 0;
     }
+    // [/readme:positional-version]
     if (source.empty() || destination.empty()) {
         std::cerr << "positional: a source and a destination are required\n";
-        return 1;
+        return 64;  // EX_USAGE, the status po::exit_status gives a command line it refuses
     }
 
     if (dry_run) {

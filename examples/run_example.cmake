@@ -1,6 +1,6 @@
 # Runs PROGRAM with ARGS (a ;-list) in WORKING_DIRECTORY, with the environment entries ENV
-# (a ;-list of NAME=VALUE), and checks its exit status and its standard output and error against the
-# file EXPECTED. A cross-built program runs under EMULATOR (a ;-list). TEXT_MODE_OUTPUT is set for
+# (a ;-list of NAME=VALUE), and checks its exit status against STATUS and its standard output and
+# error against the file EXPECTED. A cross-built program runs under EMULATOR (a ;-list). TEXT_MODE_OUTPUT is set for
 # Windows programs, whose standard streams write each "\n" as "\r\n".
 set(env_args)
 foreach(entry ${ENV})
@@ -16,12 +16,8 @@ file(READ ${EXPECTED} expected)
 if(TEXT_MODE_OUTPUT)
     string(REPLACE "\r\n" "\n" out "${out}")
 endif()
-if(WILL_FAIL)
-    if(rc EQUAL 0)
-        message(FATAL_ERROR "expected a failure exit status, got 0\n${out}")
-    endif()
-elseif(NOT rc EQUAL 0)
-    message(FATAL_ERROR "exit status ${rc}\n${out}")
+if(NOT rc STREQUAL STATUS)
+    message(FATAL_ERROR "exit status ${rc}, expected ${STATUS}\n${out}")
 endif()
 if(NOT out STREQUAL expected)
     message(FATAL_ERROR "output differs from ${EXPECTED}\n--- got ---\n${out}--- expected ---\n${expected}")

@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << "styles: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     std::cout << "building " << output << " with " << jobs << (jobs == 1 ? " job" : " jobs")

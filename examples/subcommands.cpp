@@ -25,10 +25,14 @@ struct settings {
     std::string remote;
 };
 
-// fail: reports a failure with a hint where to read more, and gives the exit status for it.
-int fail(const std::string& who, const std::string& text, const std::string& hint) {
+// usage_status: the exit status of a command line that the tool itself refuses, as
+// po::exit_status gives it for the command lines that argot refuses (EX_USAGE).
+constexpr int usage_status = 64;
+
+// fail: reports a failure with a hint where to read more, and gives back `status`.
+int fail(const std::string& who, const std::string& text, const std::string& hint, int status) {
     std::cerr << who << ": " << text << "\nTry '" << hint << "'.\n";
-    return 1;
+    return status;
 }
 
 void print_help(const po::options_description& global) {
@@ -183,7 +187,7 @@ int main(int argc, char* argv[]) {
         }
         // [/readme:subcommands-alias]
     } catch (const po::error& e) {
-        return fail("subcommands", po::describe(e), "subcommands --help");
+        return fail("subcommands", po::describe(e), "subcommands --help", po::exit_status(e));
     }
 
     if (vm.count("help") != 0 || (command == "help" && arguments.empty())) {
@@ -191,7 +195,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (command.empty()) {
-        return fail("subcommands", "no command given", "subcommands --help");
+        return fail("subcommands", "no command given", "subcommands --help", usage_status);
     }
     if (command == "help") {
         command = arguments.front();
@@ -222,8 +226,10 @@ int main(int argc, char* argv[]) {
                              (typed.position > alias_words ? typed.position - alias_words : 0);
             e.set_origin(typed);
         }
-        return fail("subcommands " + command, po::describe(e), "subcommands help " + command);
+        return fail("subcommands " + command, po::describe(e), "subcommands help " + command,
+                    po::exit_status(e));
     }
-    return fail("subcommands", "unknown command '" + command + "'", "subcommands --help");
+    return fail("subcommands", "unknown command '" + command + "'", "subcommands --help",
+                usage_status);
     // [/readme:subcommands-dispatch]
 }

@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
 
         if (vm.count("file") == 0) {
             std::cerr << "Usage: wide_utf8 FILE [options]\n\n" << label;
-            return 1;
+            return 64;  // EX_USAGE, the status po::exit_status gives a command line it refuses
         }
         // [readme:wide-file]
         const std::string& path = vm["file"].as<std::string>();
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
         po::notify(vm);
     } catch (const std::exception& e) {  // also "character conversion failed"
         std::cerr << "wide_utf8: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     print("name", name);

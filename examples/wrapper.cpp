@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
         // [/readme:wrapper-run]
     } catch (const po::error& e) {
         std::cerr << "wrapper: " << po::describe(e) << "\n";
-        return 1;
+        return po::exit_status(e);
     }
 
     if (vm.count("wrap-help") != 0) {

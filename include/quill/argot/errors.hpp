@@ -383,6 +383,25 @@ struct QUILL_ARGOT_API message_templates {
 // describe(e, message_templates::english()).
 QUILL_ARGOT_API std::string describe(const std::exception& e, const message_templates& templates);
 
+// exit_status: the status a program that stops on `e` exits with, by the conventions of
+// <sysexits.h>, decided by where the error came from:
+// - 64 (EX_USAGE): an error of the command line, response files and their contents included,
+//   and an argot error that names no source: what the program's own lookups and splits of the
+//   user's text raise, and a required option that no source gave, which the user mends on the
+//   command line;
+// - 78 (EX_CONFIG): an error of a configuration file or stream (a file over its byte limit, a
+//   stream that stopped before its end) or of the environment;
+// - 66 (EX_NOINPUT): a configuration file that parse_config_file cannot open, and a response
+//   file that cannot be opened or read (one that holds a NUL byte or is no UTF-8 where UTF-8
+//   is due is an error of the command line);
+// - 70 (EX_SOFTWARE): a std::logic_error that is not an argot error (check_declarations, a
+//   malformed declaration, a misused interface), an argot error that only the declarations
+//   cause (a contradictory command-line style, a paragraph with two tabs, wildcards of which
+//   one begins the other, an option without a long name in a configuration file), and a
+//   refusal of an option's default value, which the program chose;
+// - 1 for every other exception (std::bad_alloc, std::runtime_error, ...).
+QUILL_ARGOT_API int exit_status(const std::exception& e);
+
 }  // namespace quill::argot
 
 #endif

@@ -1,6 +1,7 @@
 // Texts generated from the declarations: the usage line, a manual page, Markdown, shell
 // completion scripts for bash, zsh and fish, a configuration file that reads back, and a
-// report of where every value came from; and the terminal's width for help laid out to fit.
+// report of where every value came from; the text of --version; and the terminal's width for
+// help laid out to fit.
 // Not included by <quill/argot.hpp>: a program that generates none of these pays nothing for
 // them when it compiles.
 #ifndef QUILL_ARGOT_GENERATE_HPP
@@ -120,6 +121,16 @@ QUILL_ARGOT_API void write_config_file(std::ostream& os, const variables_map& vm
 // control characters, or commas in a list) is shown in double quotes with C escapes.
 QUILL_ARGOT_API void write_configuration_report(std::ostream& os, const variables_map& vm,
                                                 const options_description& desc);
+
+// write_version: writes the text of --version in the GNU form: "PROGRAM VERSION" on the first
+// line, which tools read the version from after its last blank, then `copyright` and then
+// `license`, each as given with every line of it ended (a final line break is not doubled;
+// an empty text writes nothing). `program` may hold blanks ("GNU tar"); a `program` or
+// `version` that is empty or holds a line break would break the first line's form, and
+// raises std::invalid_argument.
+QUILL_ARGOT_API void write_version(std::ostream& os, const std::string& program,
+                                   const std::string& version, const std::string& copyright = {},
+                                   const std::string& license = {});
 
 }  // namespace quill::argot
 
