@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -385,5 +386,136 @@ TEST(HelpStyle, GnuLayoutOfATarSizedHelp) {
                         "is one"),
               lines.end());
 }
+
+// The decision of automatic colour, from a terminal and the variables; never and always ask
+// nothing.
+TEST(HelpStyle, ColourDecisions) {
+    struct decision_case {
+        bool is_terminal;
+        const char* no_color;
+        const char* term;
+        const char* clicolor_force;
+        po::color_mode mode;
+        bool expected;
+    };
+    using po::color_mode;
+    const decision_case cases[] = {
+        {true, nullptr, "xterm", nullptr, color_mode::automatic, true},
+        {true, nullptr, nullptr, nullptr, color_mode::automatic, true},
+        {false, nullptr, "xterm", nullptr, color_mode::automatic, false},
+        {true, "1", "xterm", nullptr, color_mode::automatic, false},
+        {true, "", "xterm", nullptr, color_mode::automatic, true},
+        {true, nullptr, "dumb", nullptr, color_mode::automatic, false},
+        {true, nullptr, "dumber", nullptr, color_mode::automatic, true},
+        {false, nullptr, "xterm", "1", color_mode::automatic, true},
+        {false, "1", "dumb", "yes", color_mode::automatic, true},
+        {false, nullptr, "xterm", "0", color_mode::automatic, false},
+        {true, nullptr, "xterm", "0", color_mode::automatic, true},
+        {false, nullptr, "xterm", "", color_mode::automatic, true},
+        {true, nullptr, "xterm", nullptr, color_mode::never, false},
+        {true, nullptr, "xterm", "1", color_mode::never, false},
+        {false, "1", "dumb", nullptr, color_mode::always, true},
+    };
+    for (const decision_case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "terminal " << c.is_terminal << ", NO_COLOR "
+                                          << (c.no_color ? c.no_color : "unset") << ", TERM "
+                                          << (c.term ? c.term : "unset") << ", CLICOLOR_FORCE "
+                                          << (c.clicolor_force ? c.clicolor_force : "unset")
+                                          << ", mode " << static_cast<int>(c.mode));
+        const po::detail::color_environment environment{c.is_terminal, c.no_color, c.term,
+                                                        c.clicolor_force};
+        EXPECT_EQ(po::detail::wants_color(c.mode, environment), c.expected);
+    }
+}
+
+#if defined(ARGOT_HAVE_PSEUDO_TERMINALS)
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// Sets or unsets a variable for the life of the object, then puts back what was there.
+class scoped_variable {
+public:
+    scoped_variable(std::string name, const char* value) : m_name(std::move(name)) {
+        if (const char* old = std::getenv(m_name.c_str())) {
+            m_old = old;
+        }
+        if (value == nullptr) {
+            argot_test::unset_variable(m_name);
+        } else {
+            argot_test::set_variable(m_name, value);
+        }
+    }
+    ~scoped_variable() {
+        if (m_old) {
+            argot_test::set_variable(m_name, *m_old);
+        } else {
+            argot_test::unset_variable(m_name);
+        }
+    }
+    scoped_variable(const scoped_variable&) = delete;
+    scoped_variable& operator=(const scoped_variable&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// Automatic colour asks isatty about the descriptor of the style: the terminal side of a real
+// pseudo-terminal gets colour, a pipe does not, and NO_COLOR and TERM=dumb turn it off.
+TEST(HelpStyle, AutomaticColourOnAPseudoTerminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    int terminal = -1;
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+        if (const char* name = ::ptsname(master)) {
+            terminal = ::open(name, O_RDWR | O_NOCTTY);
+        }
+    }
+    if (terminal < 0) {
+        if (master >= 0) {
+            ::close(master);
+        }
+        if (in_ci()) {
+            FAIL() << "no pseudo-terminal, though CI has them";
+        }
+        GTEST_SKIP() << "no pseudo-terminal";
+    }
+    int pipe_ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+
+    po::options_description desc;
+    desc.add_options()("file,f", string_value()->value_name("ARCHIVE"), "the archive");
+    po::help_style style;
+    style.color = po::color_mode::automatic;
+    const std::string plain = help(desc);
+    const scoped_variable force("CLICOLOR_FORCE", nullptr);
+    {
+        const scoped_variable no_color("NO_COLOR", nullptr);
+        const scoped_variable term("TERM", "xterm");
+        style.color_fd = terminal;
+        EXPECT_EQ(help(desc, style),
+                  "  \x1b[1m-f\x1b[0m [ \x1b[1m--file\x1b[0m ] \x1b[4mARCHIVE\x1b[0m the "
+                  "archive\n");
+        style.color_fd = pipe_ends[1];
+        EXPECT_EQ(help(desc, style), plain);
+    }
+    style.color_fd = terminal;
+    {
+        const scoped_variable no_color("NO_COLOR", "1");
+        EXPECT_EQ(help(desc, style), plain);
+    }
+    {
+        const scoped_variable term("TERM", "dumb");
+        EXPECT_EQ(help(desc, style), plain);
+    }
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    ::close(terminal);
+    ::close(master);
+}
+
+#endif
 
 }  // namespace
