@@ -1,4 +1,5 @@
 #include <quill/argot.hpp>
+#include <quill/argot/generate.hpp>
 
 #include "generate/help_color.hpp"
 #include "test_support.hpp"
@@ -385,6 +386,37 @@ TEST(HelpStyle, GnuLayoutOfATarSizedHelp) {
                         "  -H, --format=FORMAT         create archive of the given format; FORMAT "
                         "is one"),
               lines.end());
+}
+
+// The usage line takes the names and the colour of a style, and breaks where the line without
+// escapes does.
+TEST(HelpStyle, UsageLine) {
+    po::options_description desc(50);
+    desc.add_options()("file,f", string_value()->value_name("ARCHIVE")->required(), "archive")(
+        "level", int_value()->implicit_value(3)->value_name("N")->required(), "level")(
+        ",x", int_value()->required(), "x")("verbose", "more");
+    po::positional_options_description positional;
+    positional.add("input", -1);
+    const auto usage = [&](const po::help_style& style) {
+        std::ostringstream os;
+        po::write_usage(os, "tar", desc, &positional, style);
+        return os.str();
+    };
+    std::ostringstream plain;
+    po::write_usage(plain, "tar", desc, &positional);
+    EXPECT_EQ(usage(po::help_style()), plain.str());
+    EXPECT_EQ(plain.str(),
+              "Usage: tar [options] --file ARCHIVE --level[=N]\n"
+              "           -x arg [INPUT...]\n");
+    po::help_style style = po::help_style::gnu();
+    EXPECT_EQ(usage(style),
+              "Usage: tar [options] --file=ARCHIVE --level[=N]\n"
+              "           -x arg [INPUT...]\n");
+    style.color = po::color_mode::always;
+    const std::string coloured = usage(style);
+    EXPECT_EQ(without_escapes(coloured), usage(po::help_style::gnu()));
+    EXPECT_NE(coloured.find("\x1b[1m--file\x1b[0m=\x1b[4mARCHIVE\x1b[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("[\x1b[4mINPUT...\x1b[0m]"), std::string::npos);
 }
 
 // The decision of automatic colour, from a terminal and the variables; never and always ask
