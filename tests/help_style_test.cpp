@@ -288,6 +288,18 @@ TEST(HelpStyle, TrailingBlanksAreTrimmed) {
     EXPECT_EQ(trimmed, without_trailing_blanks(help(worked_example())));
     EXPECT_NE(trimmed, help(worked_example()));
 
+    // In colour the blank before an escape at the end of a line goes too.
+    style.color = po::color_mode::always;
+    EXPECT_EQ(without_escapes(help(worked_example(), style)), trimmed);
+    po::options_description ending;
+    ending.add_options()("p", string_value()->value_name("NAME "));
+    EXPECT_EQ(help(ending, style), "  \x1b[1m--p\x1b[0m \x1b[4mNAME\x1b[0m\n");
+    style.color = po::color_mode::never;
+    // An escape of the program's own text at the end of the help is kept.
+    po::options_description escaped;
+    escaped.add_options()("o", "\x1b");
+    EXPECT_EQ(help(escaped, style), "  --o\x1b\n");
+
     // Blanks inside a line stay, and a line of blanks between paragraphs becomes empty.
     po::options_description desc;
     desc.add_options()("o", "a  b \n\nc");

@@ -278,7 +278,7 @@ void options_description::print(std::ostream& os, const help_style& style) const
     detail::trailing_blank_filter filter(target);
     std::ostream trimmed(&filter);
     print_help(trimmed, *this, style);
-    if (!trimmed) {
+    if (!filter.finish() || !trimmed) {
         os.setstate(std::ios_base::badbit);
     }
 }

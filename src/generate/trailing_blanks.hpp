@@ -3,6 +3,7 @@
 #ifndef QUILL_ARGOT_SRC_GENERATE_TRAILING_BLANKS_HPP
 #define QUILL_ARGOT_SRC_GENERATE_TRAILING_BLANKS_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <ios>
 #include <streambuf>
@@ -10,9 +11,9 @@
 
 namespace quill::argot::detail {
 
-// trailing_blank_filter: holds back each run of blanks until a character other than a line
-// break follows it, and drops it before a line break or at the end. Blanks are counted, not
-// stored, so that a long run costs nothing but its count.
+// trailing_blank_filter: holds back each run of blanks, with the escape sequences of colour
+// that follow it, until a character other than a line break follows; before a line break or
+// at the end it drops the blanks and passes the escapes on, so that colour ends where it did.
 class trailing_blank_filter : public std::streambuf {
 public:
     explicit trailing_blank_filter(std::streambuf* target) : m_target(target) {}
@@ -30,41 +31,51 @@ protected:
         return put(text, static_cast<std::size_t>(count)) ? count : 0;
     }
 
+public:
+    // finish: passes on what is held at the end of the text but its blanks.
+    bool finish() {
+        std::string rest;
+        rest.swap(m_held);
+        rest.erase(std::remove(rest.begin(), rest.end(), ' '), rest.end());
+        return rest.empty() ||
+               m_target->sputn(rest.data(), static_cast<std::streamsize>(rest.size())) ==
+                   static_cast<std::streamsize>(rest.size());
+    }
+
 private:
     bool put(const char* text, std::size_t count) {
-        std::size_t begin = 0;
+        std::string out;
+        out.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (text[i] == ' ') {
-                if (!send(text + begin, i - begin)) {
-                    return false;
+            const char c = text[i];
+            std::string& to = m_held.empty() && c != ' ' ? out : m_held;
+            if (m_in_escape && c != '\n') {
+                to += c;
+                // An escape ends at its final byte; "[" is the one that begins its parameters.
+                m_in_escape = c < '@' || c > '~' || c == '[';
+            } else if (c == '\x1b') {
+                to += c;
+                m_in_escape = true;
+            } else if (c == ' ') {
+                m_held += c;
+            } else {
+                m_in_escape = false;
+                if (c == '\n') {
+                    m_held.erase(std::remove(m_held.begin(), m_held.end(), ' '), m_held.end());
                 }
-                ++m_blanks;
-                begin = i + 1;
-            } else if (text[i] == '\n') {
-                m_blanks = 0;
-            } else if (m_blanks != 0) {
-                if (!send(text + begin, i - begin) || !send_blanks()) {
-                    return false;
-                }
-                begin = i;
+                out += m_held;
+                m_held.clear();
+                out += c;
             }
         }
-        return send(text + begin, count - begin);
-    }
-
-    bool send(const char* text, std::size_t count) {
-        return count == 0 || m_target->sputn(text, static_cast<std::streamsize>(count)) ==
-                                 static_cast<std::streamsize>(count);
-    }
-
-    bool send_blanks() {
-        const std::string blanks(m_blanks, ' ');
-        m_blanks = 0;
-        return send(blanks.data(), blanks.size());
+        return out.empty() ||
+               m_target->sputn(out.data(), static_cast<std::streamsize>(out.size())) ==
+                   static_cast<std::streamsize>(out.size());
     }
 
     std::streambuf* m_target;
-    std::size_t m_blanks = 0;
+    std::string m_held;
+    bool m_in_escape = false;
 };
 
 }  // namespace quill::argot::detail
