@@ -1,6 +1,8 @@
 // Fuzz target: help printing of a description built from the input.
 //
-// Input: the first byte chooses the line length of the outer description; the rest is a
+// Input: the first byte chooses the line length of the outer description, the second the help
+// style (one bit each: gnu names, a shared column, no word breaks, trimmed blanks, choices
+// beside the name, the caption as a footer; 0 is the default style); the rest is a
 // list of fields separated by NUL octets: the caption, then pairs of fields, the first holding
 // a kind octet followed by an option name, the second a description. The kinds declare a
 // switch, an int value (without or with a default), a string value whose default text is the
@@ -18,7 +20,10 @@
 // more display columns than a line length minus one (one more where a wide character meets a
 // continuation indent that leaves it a single column). Lines are measured as the help text
 // measures them: valid UTF-8 in display columns, each other byte as one column. A malformed
-// declaration name raises std::invalid_argument by design.
+// declaration name raises std::invalid_argument by design. The checks of characters and line
+// lengths hold for the styles that keep the bracketed names in per-section columns; in every
+// style the text in colour is, without its escapes, the text without colour, so no escape
+// counts in a column.
 #include "fuzz_support.hpp"
 #include "text/display_width.hpp"
 
@@ -209,12 +214,62 @@ void add_group(level& parent, const po::options_description& child, const sectio
     parent.model.weight += snapshot.weight;
 }
 
+po::help_style style_for(std::uint8_t choice, const std::string& caption) {
+    po::help_style style;
+    style.names = (choice & 1) != 0 ? po::name_layout::gnu : po::name_layout::bracketed;
+    style.column = (choice & 2) != 0 ? po::column_layout::shared : po::column_layout::per_group;
+    style.break_words = (choice & 4) == 0;
+    style.trim_trailing_blanks = (choice & 8) != 0;
+    style.show_choices_with_name = (choice & 16) != 0;
+    if ((choice & 32) != 0) {
+        style.footer = caption;
+    }
+    return style;
+}
+
+std::string without_escapes(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b') {
+            i = text.find('m', i);
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// Prints `desc` in `style` with and without colour, and requires the same text but for the
+// escapes; returns the text without colour.
+std::string print_in(const po::options_description& desc, po::help_style style,
+                     bool escapes_in_input) {
+    std::ostringstream os;
+    desc.print(os, style);
+    const std::string plain = os.str();
+    if (!escapes_in_input) {
+        style.color = po::color_mode::always;
+        std::ostringstream coloured;
+        desc.print(coloured, style);
+        const std::string stripped = without_escapes(coloured.str());
+        const std::size_t differs =
+            std::mismatch(stripped.begin(), stripped.end(), plain.begin(), plain.end()).first -
+            stripped.begin();
+        require(stripped == plain,
+                "the help text in colour is another text without its escapes, from '" +
+                    stripped.substr(differs, 40) + "' on, where the text without colour has '" + plain.substr(std::min(differs, plain.size()), 40) + "'");
+    }
+    return plain;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     argot_fuzz::byte_reader input(data, size);
     const unsigned line_length = line_length_for(input.next());
-    const std::vector<std::string> fields = split(input.rest(), '\0');
+    const std::uint8_t style_choice = input.next();
+    const std::string rest = input.rest();
+    const std::vector<std::string> fields = split(rest, '\0');
+    const po::help_style style = style_for(style_choice, fields[0]);
 
     std::vector<level> levels;
     levels.push_back({std::make_unique<po::options_description>(fields[0], line_length), {}});
@@ -256,13 +311,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string failure;
     const argot_fuzz::outcome printed = argot_fuzz::documented([&] {
         try {
-            os << *top.desc;
+            if (style_choice == 0) {
+                os << *top.desc;
+            } else {
+                os << print_in(*top.desc, style, rest.find('\x1b') != std::string::npos);
+            }
         } catch (const po::error& e) {
             failure = e.what();
             throw;
         }
     });
-    const bool two_tabs = any_two_tab_paragraph(top.model);
+    const bool two_tabs =
+        any_two_tab_paragraph(top.model) || has_two_tabs_in_a_paragraph(style.footer);
     if (printed != argot_fuzz::outcome::completed) {
         require(failure == "Only one tab per paragraph is allowed",
                 "print() raised '" + failure + "'");
@@ -271,9 +331,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(!two_tabs, "print() accepted a paragraph with two tabs");
 
+    if (style.names != po::name_layout::bracketed || style.show_choices_with_name ||
+        style.column != po::column_layout::per_group) {
+        return 0;
+    }
     const std::string text = os.str();
     std::string expected;
     expected_text(top.model, expected);
+    if (!style.footer.empty()) {
+        expected += visible(style.footer);
+    }
     require(visible(text) == expected, "the help text lost, added or reordered characters");
 
     std::size_t longest_allowed = 0;

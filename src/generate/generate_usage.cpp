@@ -3,6 +3,7 @@
 #include <quill/argot/positional_options.hpp>
 
 #include "generate/generate_support.hpp"
+#include "generate/help_color.hpp"
 #include "text/display_width.hpp"
 #include "text/line_rules.hpp"
 
@@ -153,10 +154,45 @@ namespace {
 // fewer columns than this, as help keeps its descriptions from being squeezed.
 const std::size_t smallest_usage_room = 20;
 
+// usage_word_in: one word as `style` writes it: in the GNU layout a value joined to its name
+// by "=", in colour the names bold and the placeholders and positions underlined. `plain` is
+// the text without escapes, which the line is measured by.
+std::string usage_word_in(const detail::usage_word& word, const help_style& style, bool color,
+                          std::string& plain) {
+    const bool gnu = style.names == name_layout::gnu;
+    if (word.kind == detail::usage_word::options || (!color && !gnu)) {
+        plain = detail::usage_text(word);
+        return plain;
+    }
+    if (word.kind == detail::usage_word::position) {
+        const std::string text = word.unlimited ? word.name + "..." : word.name;
+        plain = detail::usage_text(word);
+        const std::string shown = detail::sgr(detail::underline_sgr, text, color);
+        return word.optional ? "[" + shown + "]" : shown;
+    }
+    const std::string name = detail::sgr(detail::bold_sgr, word.name, color);
+    if (word.placeholder.empty()) {
+        plain = word.name;
+        return name;
+    }
+    const std::string placeholder = detail::sgr(detail::underline_sgr, word.placeholder, color);
+    const bool joined = gnu && word.name.compare(0, 2, "--") == 0;
+    const char* before = word.value_optional ? (joined ? "[=" : "[") : (joined ? "=" : " ");
+    const char* after = word.value_optional ? "]" : "";
+    plain = word.name + before + word.placeholder + after;
+    return name + before + placeholder + after;
+}
+
 }  // namespace
 
 void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
                  const positional_options_description* positional) {
+    write_usage(os, program, desc, positional, help_style());
+}
+
+void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
+                 const positional_options_description* positional, const help_style& style) {
+    const bool color = detail::wants_color(style);
     const unsigned line_length = detail::description_access::line_length(desc);
     const unsigned usable = detail::usable_length(line_length);
     std::string line = "Usage: " + program;
@@ -166,9 +202,10 @@ void write_usage(std::ostream& os, const std::string& program, const options_des
     }
     std::size_t columns = detail::text_columns(line);
     bool line_start = false;
+    std::string plain;
     for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
-        const std::string text = detail::usage_text(word);
-        const std::size_t width = detail::text_columns(text);
+        const std::string text = usage_word_in(word, style, color, plain);
+        const std::size_t width = detail::text_columns(plain);
         if (!line_start && columns + 1 + width > usable) {
             os << line << '\n';
             line.assign(indent, ' ');

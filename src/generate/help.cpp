@@ -1,11 +1,16 @@
 #include <quill/argot/options_description.hpp>
 
+#include "generate/help_color.hpp"
+#include "generate/help_names.hpp"
+#include "generate/trailing_blanks.hpp"
+#include "model/model_access.hpp"
 #include "text/display_width.hpp"
 #include "text/line_rules.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,7 +20,6 @@ namespace quill::argot {
 
 namespace {
 
-const char option_indent[] = "  ";
 // A first column is never laid out narrower than this many characters of text.
 const std::size_t smallest_first_column_text = 23;
 // When a section's first column leaves fewer columns than this for the descriptions, each
@@ -36,9 +40,11 @@ void write_blanks(std::ostream& os, std::size_t count) {
     write_text(os, blanks.substr(0, count));
 }
 
-std::string first_column_text(const option_description& opt) {
-    return option_indent + opt.format_name() + " " + opt.format_parameter();
-}
+// layout: what the style decides for every entry, with its colour decided once.
+struct layout {
+    const help_style& style;
+    bool color;
+};
 
 // without_tab: `par` without the tab that marks where its continuation lines start, kept in
 // `storage` when there is one, and their indentation in columns; a second tab raises
@@ -65,8 +71,9 @@ std::string_view without_tab(std::string_view par, std::string& storage, unsigne
 
 // line_end: where the line that starts at `line_begin` of `text` and has room for `available`
 // columns ends. A line that would cut a word ends after the last blank instead, unless that
-// leaves more than half the room empty.
-std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned available, bool utf8) {
+// leaves more than half the room empty and `break_words` allows the cut.
+std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned available, bool utf8,
+                     bool break_words) {
     const std::size_t end =
         line_begin + detail::prefix_fitting(text.substr(line_begin), available, utf8);
     const bool cuts_word = text[end - 1] != ' ' && end < text.size() && text[end] != ' ';
@@ -79,7 +86,8 @@ std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned ava
         return end;
     }
     const std::size_t word_begin = line_begin + last_blank + 1;
-    if (detail::text_columns(text.substr(word_begin, end - word_begin), utf8) < available / 2) {
+    if (!break_words ||
+        detail::text_columns(text.substr(word_begin, end - word_begin), utf8) < available / 2) {
         return word_begin;
     }
     return end;
@@ -90,7 +98,7 @@ std::size_t line_end(std::string_view text, std::size_t line_begin, unsigned ava
 // `first_column_width`). A tab marks the indentation of the continuation lines and is
 // removed. `utf8` says that `par` is valid UTF-8, measured in display columns.
 std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned first_column_width,
-                               unsigned line_length, bool utf8) {
+                               unsigned line_length, bool utf8, bool break_words) {
     const unsigned first_line_width = line_length - first_column_width;
     std::string storage;
     unsigned continuation_indent = 0;
@@ -110,7 +118,7 @@ std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned 
             text[line_begin + 1] != ' ') {
             ++line_begin;
         }
-        const std::size_t end = line_end(text, line_begin, line_length - indent, utf8);
+        const std::size_t end = line_end(text, line_begin, line_length - indent, utf8, break_words);
         write_text(os, text.substr(line_begin, end - line_begin));
         indent = first_column_width + continuation_indent;
         if (end != text.size()) {
@@ -125,7 +133,8 @@ std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned 
 // format_description: writes `desc` into the second column, one paragraph per line of the
 // text; the usable length of `line_length` must exceed `first_column_width`.
 std::ostream& format_description(std::ostream& os, const std::string& desc,
-                                 unsigned first_column_width, unsigned line_length) {
+                                 unsigned first_column_width, unsigned line_length,
+                                 bool break_words) {
     const unsigned usable = detail::usable_length(line_length);
     // Every paragraph of a valid text is valid, so one check serves them all. ASCII text,
     // where columns and octets agree, is measured by its size.
@@ -135,10 +144,11 @@ std::ostream& format_description(std::ostream& os, const std::string& desc,
     for (;;) {
         const std::string_view::size_type par_end = text.find('\n', par_begin);
         if (par_end == std::string_view::npos) {
-            return format_paragraph(os, text.substr(par_begin), first_column_width, usable, utf8);
+            return format_paragraph(os, text.substr(par_begin), first_column_width, usable, utf8,
+                                    break_words);
         }
         format_paragraph(os, text.substr(par_begin, par_end - par_begin), first_column_width,
-                         usable, utf8);
+                         usable, utf8, break_words);
         os.put('\n');
         write_blanks(os, first_column_width);
         par_begin = par_end + 1;
@@ -147,28 +157,108 @@ std::ostream& format_description(std::ostream& os, const std::string& desc,
 
 // format_one: writes one option entry, without its final newline. The description goes in
 // the second column when that leaves it enough room, otherwise on the lines below the names.
+// Names wider than a shared column leave the line to their description.
 std::ostream& format_one(std::ostream& os, const option_description& opt,
-                         unsigned first_column_width, unsigned line_length) {
-    const std::string text = first_column_text(opt);
-    write_text(os, text);
+                         unsigned first_column_width, unsigned line_length, const layout& how) {
+    const detail::first_column column = detail::first_column_of(opt, how.style, how.color);
+    write_text(os, column.written());
     const std::string& description = opt.description();
     if (description.empty()) {
         return os;
     }
 
+    const bool break_words = how.style.break_words;
     const unsigned usable = detail::usable_length(line_length);
     if (usable >= first_column_width + smallest_description_column) {
-        const std::size_t columns = detail::text_columns(text);
-        write_blanks(os, columns < first_column_width ? first_column_width - columns : 1);
-        return format_description(os, description, first_column_width, line_length);
+        if (column.columns < first_column_width) {
+            write_blanks(os, first_column_width - column.columns);
+        } else if (how.style.column == column_layout::shared) {
+            os.put('\n');
+            write_blanks(os, first_column_width);
+        } else {
+            os.put(' ');
+        }
+        return format_description(os, description, first_column_width, line_length, break_words);
     }
     const unsigned indent = detail::own_line_indent_for(usable);
     os.put('\n');
     write_blanks(os, indent);
-    return format_description(os, description, indent, line_length);
+    return format_description(os, description, indent, line_length, break_words);
+}
+
+// own_width: the first column width of `desc` as its own section: one more than the widest
+// first column of its options, those of nested groups included, and at least 24.
+unsigned own_width(const options_description& desc, const layout& how) {
+    std::size_t longest = smallest_first_column_text;
+    for (const std::shared_ptr<option_description>& option : desc.options()) {
+        longest = std::max(longest, detail::first_column_of(*option, how.style, false).columns);
+    }
+    return static_cast<unsigned>(
+               std::min<std::size_t>(longest, std::numeric_limits<unsigned>::max() - 1)) +
+           1;
+}
+
+// leaves_room: whether a first column of `width` leaves the descriptions of `desc` their
+// smallest column.
+bool leaves_room(const options_description& desc, unsigned width) {
+    const unsigned usable = detail::usable_length(detail::description_access::line_length(desc));
+    return usable >= width && usable - width >= smallest_description_column;
+}
+
+// shared_width: the widest own width of `desc` and its groups that leaves its section room;
+// 0 when none does.
+unsigned shared_width(const options_description& desc, const layout& how) {
+    const unsigned own = own_width(desc, how);
+    unsigned widest = leaves_room(desc, own) ? own : 0;
+    for (const auto& group : detail::description_access::groups(desc)) {
+        widest = std::max(widest, shared_width(*group, how));
+    }
+    return widest;
+}
+
+// print_section: the caption, the options `desc` declared itself, then each group after an
+// empty line; in a column of `shared` (or, when 0, of each section's own width).
+void print_section(std::ostream& os, const options_description& desc, const layout& how,
+                   unsigned shared) {
+    const std::string& caption = detail::description_access::caption(desc);
+    if (!caption.empty()) {
+        write_text(os, detail::sgr(how.style.caption_sgr, caption + ":", how.color));
+        os.put('\n');
+    }
+    const unsigned width = shared != 0 ? shared : own_width(desc, how);
+    const unsigned line_length = detail::description_access::line_length(desc);
+    for (const option_description* option : detail::description_access::own_options(desc)) {
+        format_one(os, *option, width, line_length, how);
+        os.put('\n');
+    }
+    for (const auto& group : detail::description_access::groups(desc)) {
+        os.put('\n');
+        print_section(os, *group, how, shared);
+    }
+}
+
+void print_help(std::ostream& os, const options_description& desc, const help_style& style) {
+    const layout how{style, detail::wants_color(style)};
+    const unsigned shared = style.column == column_layout::shared ? shared_width(desc, how) : 0;
+    print_section(os, desc, how, shared);
+    if (!style.footer.empty()) {
+        os.put('\n');
+        format_description(os, style.footer, 0, detail::description_access::line_length(desc),
+                           style.break_words);
+        os.put('\n');
+    }
 }
 
 }  // namespace
+
+help_style help_style::gnu() {
+    help_style style;
+    style.names = name_layout::gnu;
+    style.column = column_layout::shared;
+    style.break_words = false;
+    style.trim_trailing_blanks = true;
+    return style;
+}
 
 std::ostream& operator<<(std::ostream& os, const options_description& desc) {
     desc.print(os);
@@ -176,30 +266,20 @@ std::ostream& operator<<(std::ostream& os, const options_description& desc) {
 }
 
 void options_description::print(std::ostream& os) const {
-    if (!m_caption.empty()) {
-        write_text(os, m_caption);
-        write_text(os, ":\n");
-    }
+    print_help(os, *this, help_style());
+}
 
-    // Options of nested groups count here too, although only their group prints them.
-    std::size_t longest = smallest_first_column_text;
-    for (const std::shared_ptr<option_description>& option : m_options) {
-        longest = std::max(longest, detail::text_columns(first_column_text(*option)));
+void options_description::print(std::ostream& os, const help_style& style) const {
+    std::streambuf* target = os.rdbuf();
+    if (!style.trim_trailing_blanks || target == nullptr) {
+        print_help(os, *this, style);
+        return;
     }
-    const unsigned width = static_cast<unsigned>(std::min<std::size_t>(
-                               longest, std::numeric_limits<unsigned>::max() - 1)) +
-                           1;
-
-    for (std::size_t i = 0; i < m_options.size(); ++i) {
-        if (!m_belong_to_group[i]) {
-            format_one(os, *m_options[i], width, m_line_length);
-            os.put('\n');
-        }
-    }
-
-    for (const std::shared_ptr<options_description>& group : m_groups) {
-        os.put('\n');
-        os << *group;
+    detail::trailing_blank_filter filter(target);
+    std::ostream trimmed(&filter);
+    print_help(trimmed, *this, style);
+    if (!filter.finish() || !trimmed) {
+        os.setstate(std::ios_base::badbit);
     }
 }
 

@@ -16,6 +16,7 @@
 
 namespace quill::argot {
 
+struct help_style;
 class options_description;
 class positional_options_description;
 class variables_map;
@@ -32,6 +33,13 @@ class variables_map;
 QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
                                  const options_description& desc,
                                  const positional_options_description* positional = nullptr);
+// write_usage: the same line in `style`: with gnu names a required option's value follows
+// "=" ("--file=ARCHIVE", "--level[=N]"); in colour the option names are bold and the
+// placeholders and positions underlined, the line broken as the text without escapes is.
+QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
+                                 const options_description& desc,
+                                 const positional_options_description* positional,
+                                 const help_style& style);
 
 // terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
 // when it holds a decimal number from 1 to 99999, else the width of the terminal on standard

@@ -93,6 +93,56 @@ struct option_access {
 
 class options_description;
 
+// name_layout: how help writes an option's names and placeholder. bracketed: "-f [ --file ]
+// ARCHIVE", "--backup [=CONTROL(=existing)]"; gnu: "-f, --file=ARCHIVE", "--backup[=CONTROL]"
+// (the text of an implicit value left out), a long-only option indented as if it had a short
+// name ("    --exclude=PATTERN"), a short-only one as "-x ARG" ("-x[ARG]" when the value may be
+// left out); a default's text follows as " (=3)" in both.
+enum class name_layout { bracketed, gnu };
+
+// column_layout: where descriptions start. per_group: each section after its own widest first
+// column; shared: every section at the same column, the widest that per_group gives any
+// section and that still leaves that section 20 columns for its descriptions. A first column
+// wider than the shared one puts its description on the next line, at the shared column.
+enum class column_layout { per_group, shared };
+
+// color_mode: whether help writes SGR escapes. automatic: only when `color_fd` is a terminal,
+// NO_COLOR is unset or empty and TERM is not "dumb"; or whenever CLICOLOR_FORCE is set and
+// not "0".
+enum class color_mode { never, always, automatic };
+
+// help_style: the choices a program makes for its help text. Every default gives the layout
+// that print(os) writes.
+struct QUILL_ARGOT_API help_style {
+    name_layout names = name_layout::bracketed;
+    column_layout column = column_layout::per_group;
+    // break_words: a word that would be cut at the end of a line is moved whole to the next one
+    // only when less than half of the line's room would stay empty, otherwise cut there. When
+    // false, a word is moved whenever the line has a blank before it, and only a word longer
+    // than the whole line's room is cut.
+    bool break_words = true;
+    // trim_trailing_blanks: no line ends in a blank (a line of blanks becomes empty).
+    bool trim_trailing_blanks = false;
+    // show_choices_with_name: an option with a value_name and choices shows both:
+    // "--format=FORMAT {gnu|pax}" (without a value_name the choices are the placeholder).
+    bool show_choices_with_name = false;
+    // footer: printed after the last group, after an empty line, wrapped to the line length as
+    // a description is (paragraphs at line breaks, one tab per paragraph); nothing when empty.
+    std::string footer;
+    // color: bold option names, underlined placeholders and `caption_sgr` for captions. Columns
+    // are counted without the escapes, so the layout is that of the text without colour.
+    color_mode color = color_mode::never;
+    // color_fd: the descriptor that automatic colour asks isatty about: 1, standard output;
+    // a program that prints help to standard error sets 2.
+    int color_fd = 1;
+    // caption_sgr: the parameters of the SGR escape for captions ("1" bold, "1;34" bold blue).
+    std::string caption_sgr = "1";
+
+    // gnu: the layout of GNU programs: gnu names, a shared column, no word cut where it need
+    // not be, no trailing blanks.
+    static help_style gnu();
+};
+
 // options_description_easy_init: the chained form returned by add_options(); each call
 // declares one option and returns this object for the next.
 class QUILL_ARGOT_API options_description_easy_init {
@@ -157,6 +207,8 @@ public:
     // a description on the line, each description starts on the next line, indented by four
     // blanks. A paragraph with two tabs raises error("Only one tab per paragraph is allowed").
     void print(std::ostream& os) const;
+    // print: the same help text in `style`; print(os, help_style()) is print(os).
+    void print(std::ostream& os, const help_style& style) const;
 
 private:
     std::string m_caption;
