@@ -256,7 +256,8 @@ std::string print_in(const po::options_description& desc, po::help_style style,
             stripped.begin();
         require(stripped == plain,
                 "the help text in colour is another text without its escapes, from '" +
-                    stripped.substr(differs, 40) + "' on, where the text without colour has '" + plain.substr(std::min(differs, plain.size()), 40) + "'");
+                    stripped.substr(differs, 40) + "' on, where the text without colour has '" +
+                    plain.substr(std::min(differs, plain.size()), 40) + "'");
     }
     return plain;
 }
