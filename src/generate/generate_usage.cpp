@@ -170,7 +170,7 @@ std::string usage_word_in(const detail::usage_word& word, const help_style& styl
         const std::string shown = detail::sgr(detail::underline_sgr, text, color);
         return word.optional ? "[" + shown + "]" : shown;
     }
-    const std::string name = detail::sgr(detail::bold_sgr, word.name, color);
+    std::string name = detail::sgr(detail::bold_sgr, word.name, color);
     if (word.placeholder.empty()) {
         plain = word.name;
         return name;
