@@ -200,7 +200,8 @@ TEST_F(ExitStatus, RequiredOptionsAreMissingFromTheCommandLine) {
 TEST_F(ExitStatus, ResponseFilesAreTheCommandLineUnlessTheyCannotBeRead) {
     const std::string loop = path("loop");
     file("loop", "@" + loop);
-    const std::string with_nul = file("nul", std::string("--verbose\0", 10));
+    // Not "nul": on Windows that name, in any folder, is the null device.
+    const std::string with_nul = file("with_nul", std::string("--verbose\0", 10));
     const std::string open_quote = file("quote", "--level 'one");
     const std::string large = file("large", "--level 3 --verbose");
     const auto expand = [this](const std::string& argument) {
