@@ -107,7 +107,11 @@ bool semantic_reads_back(const value_semantic& semantic, const std::string& toke
 // when neither does.
 std::string literal_for(const options_description& desc, const value_semantic& semantic,
                         const std::string& key, const std::string& text) {
-    if (reads_back(desc, key, text, text) && semantic_reads_back(semantic, text, text)) {
+    // Every value TOML writes bare is ASCII; toml++ 3.3 also misreads some characters beyond
+    // it where it looks for blanks, which a bare text would put there.
+    const bool ascii = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (ascii && reads_back(desc, key, text, text) && semantic_reads_back(semantic, text, text)) {
         return text;
     }
     const std::string literal = basic_string_literal(text);
