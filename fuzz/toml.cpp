@@ -13,6 +13,8 @@
 #include <quill/argot.hpp>
 #include <quill/argot/toml.hpp>
 
+#include "toml/toml_text.hpp"
+
 #include <toml++/toml.h>
 
 #include <charconv>
@@ -183,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string refused;
     toml::source_position at{};
     try {
-        tree = toml::parse(text);
+        tree = po::detail::parse_toml_text(text);
     } catch (const toml::parse_error& e) {
         refused = std::string(e.description());
         at = e.source().begin;

@@ -248,6 +248,81 @@ TEST(Toml, SyntaxErrorsNameTheLineAndTheColumn) {
     }
 }
 
+TEST(Toml, CharactersBeyondAsciiReadExactlyInStringsAndComments) {
+    struct beyond_case {
+        const char* what;
+        const char* document;
+        std::vector<record> expected;
+    };
+    const beyond_case cases[] = {
+        {"in basic and literal strings, a '#' in them, and in comments",
+         "a = \"\xC3\xA9 # \xC3\xBC\" # \xC3\xB6 [=]\nb = '\xC3\xBC\\'\n",
+         {{"a", {"\xC3\xA9 # \xC3\xBC"}, 1}, {"b", {"\xC3\xBC\\"}, 2}}},
+        {"in multi-line strings with quotes of their own",
+         "s = \"\"\"\n\xC3\xA9\"\" \\\"\"\"\"\nt = '''\xC3\xA9''''\n",
+         {{"s", {"\xC3\xA9\"\" \""}, 1}, {"t", {"\xC3\xA9'"}, 3}}},
+        {"after a line-ending backslash, beyond ASCII blanks and the end of the BMP",
+         "s = \"\"\"a \\\n   \xC3\xA9 "
+         "b\\\n\n\t\xE3\x80\x80\\\n\xEF\xAC\xB0\\\n\xF0\x9F\x98\x80\"\"\"\n",
+         {{"s", {"a \xC3\xA9 b\xE3\x80\x80\xEF\xAC\xB0\xF0\x9F\x98\x80"}, 1}}},
+        {"in quoted keys and table headers",
+         "\"k\xC3\xBC\" = 1\nt.'\xC3\xB6' = 2\n[ \"\xC3\xBC\" ]\nb = 3\n",
+         {{"k\xC3\xBC", {"1"}, 1}, {"t.\xC3\xB6", {"2"}, 2}, {"\xC3\xBC.b", {"3"}, 4}}},
+        {"after a byte order mark, and arrays of arrays that start lines",
+         "\xEF\xBB\xBFx = [\n[1], [\n2]]\n",
+         {{"x.0", {"1"}, 1}, {"x.1", {"2"}, 1}}},
+    };
+    for (const beyond_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(records_of(c.document), c.expected);
+    }
+}
+
+TEST(Toml, TextsThatWouldMisleadTomlPlusPlusAreSyntaxErrors) {
+    struct refused_case {
+        const char* document;
+        std::size_t line;
+        std::size_t column;
+        const char* msg;  // nullptr: toml++'s own
+    };
+    const char* const beyond = "characters beyond ASCII are allowed only in strings and comments";
+    const char* const header = "expected a key in the table header";
+    const refused_case cases[] = {
+        {"a = 1\n\xC3\xA9 = 2\n", 2, 1, beyond},
+        {"a = 1\xC3\xA9\n", 1, 6, beyond},
+        {"\xEF\xBB\xBF# \xC3\xBC\nb = \xEF\xAC\xB0\n", 2, 5, beyond},
+        {"a = \"\\\\\" \xC3\xA9\n", 1, 10, beyond},
+        {"a = \"\\\"\" \xC3\xA9\n", 1, 10, beyond},
+        {"a = \"#\" \xC3\xA9\n", 1, 9, beyond},
+        {"a = \"\"\"x\"\"y\"\"\" \xC3\xA9\n", 1, 16, beyond},
+        {"a = '''x''''' \xC3\xA9\n", 1, 15, beyond},
+        {"a = 'x\\' \xC3\xA9\n", 1, 10, beyond},
+        {"s = '''\n\xC3\xA9\n'''\nt = \xC3\xBC\n", 4, 5, beyond},
+        {"s = \"\"\"x\\\xC3\xA9\"\"\"\n", 1, 10, "unknown escape sequence"},
+        {"s = \"\"\"x\\ \xC3\xA9\n\"\"\"\n", 1, 11,
+         "line-ending backslashes must be the last non-whitespace character on the line"},
+        {"[\n", 1, 2, header},
+        {"[[ =]]\n", 1, 4, header},
+        {"x = [\n  1,\n]\n[.a]\n", 4, 2, header},
+        {"s = \"\"\"\\\n \xC3\xA9\"\"\" x\n", 2, 7, nullptr},
+    };
+    const po::options_description desc = any_name();
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.document);
+        std::istringstream is(c.document);
+        try {
+            po::parse_toml(is, desc);
+            ADD_FAILURE() << "no error";
+        } catch (const po::invalid_syntax& e) {
+            if (c.msg != nullptr) {
+                EXPECT_EQ(e.msg, c.msg);
+            }
+            EXPECT_EQ(e.origin().position, c.line);
+            EXPECT_EQ(e.origin().column, c.column);
+        }
+    }
+}
+
 TEST(Toml, UnknownNamesAsTheConfigurationReaderRaisesThem) {
     po::options_description desc;
     desc.add_options()("server.port", po::value<int>(), "")("verbose", po::bool_switch(), "")(
@@ -369,6 +444,24 @@ a = 1
 # -s: not written: an option without a long name cannot be set in a configuration file
 # nobody: not written: no option of the description declares it
 )");
+}
+
+TEST(Toml, DumpOfTextsThatLookLikeTomlReadsBack) {
+    po::options_description desc;
+    desc.add_options()("name", po::value<std::string>(), "");
+    for (const std::string text : {" inf\n[", "1\n[=]", "x\n[[ #]]", "\xC3\xA9", "1 \xC3\xA9",
+                                   "a\\\n \xC3\xA9", "\"\"\"\n\xC3\xA9"}) {
+        SCOPED_TRACE(text);
+        po::variables_map vm;
+        put(vm, "name", text);
+        std::ostringstream os;
+        po::write_toml_file(os, vm, desc);
+        std::istringstream is(os.str());
+        po::variables_map back;
+        po::store(po::parse_toml(is, desc), back);
+        ASSERT_EQ(back.count("name"), 1U) << os.str();
+        EXPECT_EQ(back["name"].as<std::string>(), text);
+    }
 }
 
 // ---- the round trip on random maps ---------------------------------------------------------

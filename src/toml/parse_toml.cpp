@@ -3,6 +3,7 @@
 #include <quill/argot/toml.hpp>
 
 #include "toml/toml_records.hpp"
+#include "toml/toml_text.hpp"
 
 #include <fstream>
 #include <istream>
@@ -46,7 +47,7 @@ std::string line_at(std::string_view text, std::size_t line) {
 
 toml::table parsed_tree(const std::string& text, const std::shared_ptr<const std::string>& source) {
     try {
-        return toml::parse(text);
+        return detail::parse_toml_text(text);
     } catch (const toml::parse_error& e) {
         const toml::source_position& at = e.source().begin;
         invalid_syntax syntax(line_at(text, at.line), std::string(e.description()));

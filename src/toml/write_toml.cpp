@@ -5,6 +5,7 @@
 
 #include "text/help_lines.hpp"
 #include "toml/toml_records.hpp"
+#include "toml/toml_text.hpp"
 
 #include <algorithm>
 #include <any>
@@ -78,7 +79,7 @@ std::string dotted_key(const std::string& key) {
 bool reads_back(const options_description& desc, const std::string& key, const std::string& literal,
                 const std::string& token) {
     try {
-        const toml::table tree = toml::parse(dotted_key(key) + " = " + literal + "\n");
+        const toml::table tree = detail::parse_toml_text(dotted_key(key) + " = " + literal + "\n");
         const std::vector<detail::toml_record> records = detail::toml_records(tree);
         return records.size() == 1 && records.front().name == key &&
                records.front().tokens == std::vector<std::string>{token} &&
@@ -107,11 +108,7 @@ bool semantic_reads_back(const value_semantic& semantic, const std::string& toke
 // when neither does.
 std::string literal_for(const options_description& desc, const value_semantic& semantic,
                         const std::string& key, const std::string& text) {
-    // Every value TOML writes bare is ASCII; toml++ 3.3 also misreads some characters beyond
-    // it where it looks for blanks, which a bare text would put there.
-    const bool ascii = std::none_of(text.begin(), text.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (ascii && reads_back(desc, key, text, text) && semantic_reads_back(semantic, text, text)) {
+    if (reads_back(desc, key, text, text) && semantic_reads_back(semantic, text, text)) {
         return text;
     }
     const std::string literal = basic_string_literal(text);
