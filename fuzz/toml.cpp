@@ -1,11 +1,13 @@
 // Fuzz target: parse_toml on any text, against a description that admits every name.
 //
+// The tree comes from the component's own entry to toml++, the scan that keeps out what toml++
+// 3.3 must not see (toml++ is built here with its assertions, which abort on what it assumes).
 // Properties: the records equal a reference walk of toml++'s own tree, written here apart
 // from the component's walk (as a set of names, each with its tokens: strings as they are,
 // or quoted where the semantic for strings would strip quotes of their own; integers in
 // decimal; floats as a text that reads back as the same number; booleans; dates and times as
 // toml++ prints them); each record's line is at most the text's number of lines; text that
-// toml++ refuses raises invalid_syntax with toml++'s description, line and column, and
+// toml++ or the scan refuses raises invalid_syntax with its description, line and column, and
 // describe() gives it one line; and the map that store() makes of the records, written with
 // write_toml_file and read back, gives every value with the same text form.
 #include "fuzz_support.hpp"

@@ -304,6 +304,8 @@ TEST(Toml, TextsThatWouldMisleadTomlPlusPlusAreSyntaxErrors) {
         {"[\n", 1, 2, header},
         {"[[ =]]\n", 1, 4, header},
         {"x = [\n  1,\n]\n[.a]\n", 4, 2, header},
+        {"d = 1979-05-27 1\n", 1, 5, "expected a time after the date and the space"},
+        {"d = [1979-05-2_7 1]\n", 1, 6, "expected a time after the date and the space"},
         {"s = \"\"\"\\\n \xC3\xA9\"\"\" x\n", 2, 7, nullptr},
     };
     const po::options_description desc = any_name();
@@ -450,7 +452,7 @@ TEST(Toml, DumpOfTextsThatLookLikeTomlReadsBack) {
     po::options_description desc;
     desc.add_options()("name", po::value<std::string>(), "");
     for (const std::string text : {" inf\n[", "1\n[=]", "x\n[[ #]]", "\xC3\xA9", "1 \xC3\xA9",
-                                   "a\\\n \xC3\xA9", "\"\"\"\n\xC3\xA9"}) {
+                                   "a\\\n \xC3\xA9", "\"\"\"\n\xC3\xA9", "1979-05-27 1"}) {
         SCOPED_TRACE(text);
         po::variables_map vm;
         put(vm, "name", text);

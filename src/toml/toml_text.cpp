@@ -28,6 +28,33 @@ bool starts_key(char c) {
            c == '-' || c == '"' || c == '\'';
 }
 
+bool is_value_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '+' || c == '.' || c == ':';
+}
+
+bool ends_value(char c) {
+    return is_blank(c) || (c >= '\n' && c <= '\r') || c == ']' || c == '}' || c == ',' || c == '#';
+}
+
+// is_date_without_time: whether `rest` starts with what toml++ takes for a date and a space
+// before a time, the digits, dashes and underscores of a date and then a space and one digit
+// alone, where it assumes more of the time to come.
+bool is_date_without_time(std::string_view rest) {
+    std::string date;
+    std::size_t at = 0;
+    for (; at < rest.size() &&
+           ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == '-' || rest[at] == '_');
+         ++at) {
+        if (rest[at] != '_') {
+            date += rest[at];
+        }
+    }
+    const std::string_view after = rest.substr(at);
+    return date.size() == 10 && date[4] == '-' && date[7] == '-' && after.size() >= 3 &&
+           after[0] == ' ' && after[1] >= '0' && after[1] <= '9' && ends_value(after[2]);
+}
+
 // escape_of: the TOML escape of the scalar `value`.
 std::string escape_of(char32_t value) {
     char escape[16];
@@ -69,6 +96,10 @@ public:
                 string(c);
             } else if (c == '[' && m_depth == 0 && m_line_start && !m_in_header) {
                 table_header();
+            } else if (c >= '0' && c <= '9' &&
+                       (m_at == 0 || !is_value_character(m_text[m_at - 1])) &&
+                       is_date_without_time(m_text.substr(m_at))) {
+                refuse("expected a time after the date and the space");
             } else {
                 punctuation(c);
             }

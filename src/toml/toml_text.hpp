@@ -2,7 +2,8 @@
 // it asks whether a character beyond ASCII is a blank with a function that is undefined for
 // U+00A1..U+0499 and U+FB26..U+FEFE, which it does for any such character outside a string,
 // after a backslash in a multi-line basic string, and for the first character after a
-// line-ending backslash; and it assumes that the name of a table header starts with a key. A
+// line-ending backslash; it assumes that the name of a table header starts with a key, and
+// that a date and a space are followed by more than one digit of a time before a value ends. A
 // scan of the text's strings and comments first refuses the texts that reach those places,
 // none of them TOML (TOML has characters beyond ASCII only in strings and comments), and
 // writes the character after a line-ending backslash, which TOML allows, as its escape. Private

@@ -111,7 +111,7 @@ std::string literal_for(const options_description& desc, const value_semantic& s
     if (reads_back(desc, key, text, text) && semantic_reads_back(semantic, text, text)) {
         return text;
     }
-    const std::string literal = basic_string_literal(text);
+    std::string literal = basic_string_literal(text);
     toml::value<std::string> as_string(text);
     const std::string token = detail::value_token(as_string);
     if (reads_back(desc, key, literal, token) && semantic_reads_back(semantic, token, text)) {
