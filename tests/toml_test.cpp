@@ -304,8 +304,10 @@ TEST(Toml, TextsThatWouldMisleadTomlPlusPlusAreSyntaxErrors) {
         {"[\n", 1, 2, header},
         {"[[ =]]\n", 1, 4, header},
         {"x = [\n  1,\n]\n[.a]\n", 4, 2, header},
-        {"d = 1979-05-27 1\n", 1, 5, "expected a time after the date and the space"},
-        {"d = [1979-05-2_7 1]\n", 1, 6, "expected a time after the date and the space"},
+        {"d = 1979-05-27 1\n", 1, 5, "expected a time after the date"},
+        {"d = [1979-05-2_7 1]\n", 1, 6, "expected a time after the date"},
+        {"d = 1979-05-27T[7:32:00\n", 1, 5, "expected a time after the date"},
+        {"d = {e = 1979-05-27t,}\n", 1, 10, "expected a time after the date"},
         {"s = \"\"\"\\\n \xC3\xA9\"\"\" x\n", 2, 7, nullptr},
     };
     const po::options_description desc = any_name();

@@ -55,6 +55,25 @@ bool is_date_without_time(std::string_view rest) {
            after[0] == ' ' && after[1] >= '0' && after[1] <= '9' && ends_value(after[2]);
 }
 
+// is_date_and_t_without_time: whether `rest` starts with a date and a 'T' before anything but
+// a digit, where toml++ assumes the digits of a time.
+bool is_date_and_t_without_time(std::string_view rest) {
+    constexpr std::string_view shape = "0000-00-00T0";
+    if (rest.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = rest[i] >= '0' && rest[i] <= '9';
+        const bool fits = shape[i] == '-'   ? rest[i] == '-'
+                          : shape[i] == 'T' ? (rest[i] == 'T' || rest[i] == 't')
+                                            : digit;
+        if (i + 1 < shape.size() ? !fits : fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // escape_of: the TOML escape of the scalar `value`.
 std::string escape_of(char32_t value) {
     char escape[16];
@@ -98,8 +117,9 @@ public:
                 table_header();
             } else if (c >= '0' && c <= '9' &&
                        (m_at == 0 || !is_value_character(m_text[m_at - 1])) &&
-                       is_date_without_time(m_text.substr(m_at))) {
-                refuse("expected a time after the date and the space");
+                       (is_date_without_time(m_text.substr(m_at)) ||
+                        is_date_and_t_without_time(m_text.substr(m_at)))) {
+                refuse("expected a time after the date");
             } else {
                 punctuation(c);
             }

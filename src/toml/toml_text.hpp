@@ -3,7 +3,8 @@
 // U+00A1..U+0499 and U+FB26..U+FEFE, which it does for any such character outside a string,
 // after a backslash in a multi-line basic string, and for the first character after a
 // line-ending backslash; it assumes that the name of a table header starts with a key, and
-// that a date and a space are followed by more than one digit of a time before a value ends. A
+// that a date and a 'T' are followed by a digit, and a date and a space by more than one digit
+// of a time before the value ends. A
 // scan of the text's strings and comments first refuses the texts that reach those places,
 // none of them TOML (TOML has characters beyond ASCII only in strings and comments), and
 // writes the character after a line-ending backslash, which TOML allows, as its escape. Private
