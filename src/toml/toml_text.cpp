@@ -37,15 +37,14 @@ bool ends_value(char c) {
     return is_blank(c) || (c >= '\n' && c <= '\r') || c == ']' || c == '}' || c == ',' || c == '#';
 }
 
-// is_date_without_time: whether `rest` starts with what toml++ takes for a date and a space
-// before a time, the digits, dashes and underscores of a date and then a space and one digit
-// alone, where it assumes more of the time to come.
+// is_date_without_time: whether `rest` starts with what toml++ may take for a date and a space
+// before a time: up to the end of a value ten characters besides underscores, a dash fifth and
+// eighth, and then a space and one digit alone, where it assumes more of the time to come. The
+// look stops after eleven characters, which keeps the scan linear.
 bool is_date_without_time(std::string_view rest) {
     std::string date;
     std::size_t at = 0;
-    for (; at < rest.size() &&
-           ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == '-' || rest[at] == '_');
-         ++at) {
+    for (; at < rest.size() && !ends_value(rest[at]) && date.size() <= 10; ++at) {
         if (rest[at] != '_') {
             date += rest[at];
         }
