@@ -307,6 +307,8 @@ TEST(Toml, TextsThatWouldMisleadTomlPlusPlusAreSyntaxErrors) {
         {"d = 1979-05-27 1\n", 1, 5, "expected a time after the date"},
         {"d = [1979-05-2_7 1]\n", 1, 6, "expected a time after the date"},
         {"d = 1980-05->1 1\n", 1, 5, "expected a time after the date"},
+        {"n = [[1, 2], # c\n }\n", 2, 2, "expected a value before '}'"},
+        {"n = [}\n", 1, 6, "expected a value before '}'"},
         {"d = 1979-05-27T[7:32:00\n", 1, 5, "expected a time after the date"},
         {"d = {e = 1979-05-27t,}\n", 1, 10, "expected a time after the date"},
         {"s = \"\"\"\\\n \xC3\xA9\"\"\" x\n", 2, 7, nullptr},

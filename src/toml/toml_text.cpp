@@ -111,6 +111,7 @@ public:
                 skip_comment();
             } else if (c == '"' || c == '\'') {
                 m_line_start = false;
+                m_last_mark = c;
                 string(c);
             } else if (c == '[' && m_depth == 0 && m_line_start && !m_in_header) {
                 table_header();
@@ -169,11 +170,15 @@ private:
         if (is_beyond_ascii(c)) {
             refuse("characters beyond ASCII are allowed only in strings and comments");
         }
+        if (c == '}' && (m_last_mark == '[' || m_last_mark == ',')) {
+            refuse("expected a value before '}'");
+        }
         if (c == '\n') {
             m_line_start = true;
             m_in_header = false;
         } else if (!is_blank(c) && c != '\r') {
             m_line_start = false;
+            m_last_mark = c;
         }
         if (!m_in_header && (c == '[' || c == '{')) {
             ++m_depth;
@@ -305,6 +310,9 @@ private:
     std::size_t m_depth = 0;
     bool m_line_start = true;
     bool m_in_header = false;
+    // The last character outside blanks, line breaks and comments, the quote of a string;
+    // toml++ takes a '}' after an opening bracket or a comma for the start of a value.
+    char m_last_mark = '\0';
     std::string m_written;
     std::size_t m_copied = 0;
     std::vector<written_escape> m_escapes;

@@ -4,7 +4,7 @@
 // after a backslash in a multi-line basic string, and for the first character after a
 // line-ending backslash; it assumes that the name of a table header starts with a key, and
 // that a date and a 'T' are followed by a digit, and a date and a space by more than one digit
-// of a time before the value ends. A
+// of a time before the value ends, and that no '}' comes where an array awaits a value. A
 // scan of the text's strings and comments first refuses the texts that reach those places,
 // none of them TOML (TOML has characters beyond ASCII only in strings and comments), and
 // writes the character after a line-ending backslash, which TOML allows, as its escape. Private
