@@ -204,6 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             e.msg == refused && e.origin().position == at.line && e.origin().column == at.column,
             "the error is not toml++'s");
         argot_fuzz::require_one_line_description(e);
+    } catch (const po::unknown_option& e) {
+        // "*" admits every name but the empty one, which a quoted key gives.
+        require(refused.empty() && std::string(e.what()) == "unknown option ",
+                std::string("an unknown name: ") + e.what());
     }
     return 0;
 }
