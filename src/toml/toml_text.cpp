@@ -113,13 +113,11 @@ public:
                 m_line_start = false;
                 m_last_mark = c;
                 string(c);
-            } else if (c == '[' && m_depth == 0 && m_line_start && !m_in_header) {
+            } else if (c == '[' && m_brackets.empty() && m_line_start && !m_in_header) {
                 table_header();
-            } else if (c >= '0' && c <= '9' &&
-                       (m_at == 0 || !is_value_character(m_text[m_at - 1])) &&
-                       (is_date_without_time(m_text.substr(m_at)) ||
-                        is_date_and_t_without_time(m_text.substr(m_at)))) {
-                refuse("expected a time after the date");
+            } else if (!m_expect_key && ((c >= '0' && c <= '9') || c == '+' || c == '-') &&
+                       (m_at == 0 || !is_value_character(m_text[m_at - 1]))) {
+                number_like_value();
             } else {
                 punctuation(c);
             }
@@ -180,12 +178,44 @@ private:
             m_line_start = false;
             m_last_mark = c;
         }
-        if (!m_in_header && (c == '[' || c == '{')) {
-            ++m_depth;
-        } else if (!m_in_header && (c == ']' || c == '}') && m_depth > 0) {
-            --m_depth;
+        if (!m_in_header) {
+            bracket(c);
         }
         advance();
+    }
+
+    // bracket: the brackets of values, and whether a key or a value comes next.
+    void bracket(char c) {
+        if (c == '[' || c == '{') {
+            m_brackets.push_back(c);
+            m_expect_key = c == '{';
+        } else if ((c == ']' || c == '}') && !m_brackets.empty()) {
+            m_brackets.pop_back();
+            m_expect_key = false;
+        } else if (c == ',') {
+            m_expect_key = !m_brackets.empty() && m_brackets.back() == '{';
+        } else if (c == '=') {
+            m_expect_key = false;
+        } else if (c == '\n' && m_brackets.empty()) {
+            m_expect_key = true;
+        }
+    }
+
+    // number_like_value: a value that starts with a digit or a sign, which toml++ looks through
+    // to its end for what it is, quotes and all, asking of each character whether it ends it.
+    void number_like_value() {
+        const std::string_view rest = m_text.substr(m_at);
+        if (is_date_without_time(rest) || is_date_and_t_without_time(rest)) {
+            refuse("expected a time after the date");
+        }
+        m_line_start = false;
+        while (!at_end() && !ends_value(current())) {
+            if (is_beyond_ascii(current())) {
+                refuse("characters beyond ASCII are allowed only in strings and comments");
+            }
+            m_last_mark = current();
+            advance();
+        }
     }
 
     void skip_comment() {
@@ -307,7 +337,9 @@ private:
     std::size_t m_at = 0;
     std::size_t m_line = 1;
     std::size_t m_column = 1;
-    std::size_t m_depth = 0;
+    // The open brackets of values, innermost last.
+    std::string m_brackets;
+    bool m_expect_key = true;
     bool m_line_start = true;
     bool m_in_header = false;
     // The last character outside blanks, line breaks and comments, the quote of a string;

@@ -2,7 +2,8 @@
 // it asks whether a character beyond ASCII is a blank with a function that is undefined for
 // U+00A1..U+0499 and U+FB26..U+FEFE, which it does for any such character outside a string,
 // after a backslash in a multi-line basic string, and for the first character after a
-// line-ending backslash; it assumes that the name of a table header starts with a key, and
+// line-ending backslash, and for each character of a value that starts with a digit or a
+// sign, quotes and all; it assumes that the name of a table header starts with a key, and
 // that a date and a 'T' are followed by a digit, and a date and a space by more than one digit
 // of a time before the value ends, and that no '}' comes where an array awaits a value. A
 // scan of the text's strings and comments first refuses the texts that reach those places,
