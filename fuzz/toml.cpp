@@ -168,8 +168,15 @@ void check_dump(const po::parsed_options& parsed, const po::options_description&
         if (back.count(key) != 0) {
             desc.find(key, false).semantic()->value_text(back[key].value(), back_texts);
         }
-        // Only a name that is a table of an earlier one stays out, and TOML gives none such.
-        require(texts == back_texts, "the dump changed " + key + "\n" + dump.str());
+        // Only a name that is a table of an earlier one stays out: a quoted key with a dot
+        // gives such a name ("a" = 1 beside "a.b" = 2), which the dump writes as a comment.
+        bool under_earlier = false;
+        for (const auto& [earlier, unused] : vm) {
+            under_earlier = under_earlier || (earlier < key && key.compare(0, earlier.size() + 1,
+                                                                           earlier + ".") == 0);
+        }
+        require(texts == back_texts || (under_earlier && back.count(key) == 0),
+                "the dump changed " + key + "\n" + dump.str());
     }
 }
 
