@@ -665,6 +665,7 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"in_the_configuration", &templates::in_the_configuration},
         {"at_line", &templates::at_line},
         {"in_environment_variable", &templates::in_environment_variable},
+        {"at_column", &templates::at_column},
         {"in_a_default_value", &templates::in_a_default_value},
         {"list_separator", &templates::list_separator},
         {"list_last_separator", &templates::list_last_separator},

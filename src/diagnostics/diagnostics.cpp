@@ -221,7 +221,11 @@ std::string where(const option_origin& origin, const message_templates& t) {
                                          "",
                                          quoted,
                                          shown};
-    return detail::origin_words(origin, phrases);
+    std::string place = detail::origin_words(origin, phrases);
+    if (origin.kind == option_origin::config_file && origin.position != 0 && origin.column != 0) {
+        place += t.at_column + std::to_string(origin.column);
+    }
+    return place;
 }
 
 // The text an error was made with, without what() additions such as "in option 'NAME': ".

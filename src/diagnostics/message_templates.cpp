@@ -11,6 +11,7 @@ message_templates message_templates::english() {
     t.in_the_configuration = "in the configuration";
     t.at_line = " at line ";
     t.in_environment_variable = "in environment variable ";
+    t.at_column = ", column ";
     t.in_a_default_value = "in a default value";
     t.list_separator = ", ";
     t.list_last_separator = " or ";
@@ -66,6 +67,7 @@ message_templates message_templates::german() {
     t.in_the_configuration = "in der Konfiguration";
     t.at_line = " in Zeile ";
     t.in_environment_variable = "in der Umgebungsvariablen ";
+    t.at_column = ", Spalte ";
     t.in_a_default_value = "in einem Vorgabewert";
     t.list_separator = ", ";
     t.list_last_separator = " oder ";

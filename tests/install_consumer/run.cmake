@@ -3,7 +3,13 @@
 # flags pkg-config gives. LIBRARY_KIND (shared, the default, or static) is the kind of library
 # the install must hold; a static one must leave no libargot.so to load, so the consumers then
 # run without one on their library path, and must hand QUILL_ARGOT_STATIC on to its clients.
+# WITH_TOML (the build has the TOML component) adds its client, through find_package with
+# COMPONENTS toml and through pkg-config argot-toml, and checks that asking for a component
+# the install lacks fails.
 include(${CMAKE_CURRENT_LIST_DIR}/../consumer_support.cmake)
+if(NOT WITH_TOML)
+    set(WITH_TOML OFF)
+endif()
 if(NOT DEFINED LIBRARY_KIND)
     set(LIBRARY_KIND shared)
 endif()
@@ -12,7 +18,8 @@ set(prefix ${WORK_DIR}/prefix)
 
 run_checked(${CMAKE_COMMAND} --install ${ARGOT_BUILD_DIR} --prefix ${prefix})
 run_checked(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build
-    ${consumer_toolchain_args} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib)
+    ${consumer_toolchain_args} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib
+    -DWITH_TOML=${WITH_TOML})
 run_checked(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
 file(GLOB_RECURSE shared_libs ${prefix}/*/libargot.so*)
@@ -44,6 +51,25 @@ endif()
 
 expect_level(${WORK_DIR}/build/consumer 7)
 
+# expect_toml_level(PROGRAM LEVEL): the TOML client reads the level from "[server] level = N".
+function(expect_toml_level program level)
+    run_checked(${program} "[server]\nlevel = ${level}\n")
+    if(NOT last_output STREQUAL "level=${level}\n")
+        message(FATAL_ERROR "unexpected output of ${program}: '${last_output}'")
+    endif()
+endfunction()
+if(WITH_TOML)
+    expect_toml_level(${WORK_DIR}/build/toml_consumer 8)
+endif()
+# A component that is not there fails find_package, as CMake components do.
+file(WRITE ${WORK_DIR}/missing/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\n"
+    "project(missing LANGUAGES NONE)\nfind_package(argot CONFIG REQUIRED COMPONENTS nothing)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/missing -B ${WORK_DIR}/missing/build
+    -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE missing_result OUTPUT_QUIET ERROR_QUIET)
+if(missing_result EQUAL 0)
+    message(FATAL_ERROR "find_package(argot COMPONENTS nothing) succeeded")
+endif()
+
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
     set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
@@ -57,4 +83,12 @@ if(PKG_CONFIG)
     run_checked(${CXX_COMPILER} -std=c++17 ${extra_flags} ${CONSUMER_SOURCE_DIR}/main.cpp
         ${pc_flags} -o ${WORK_DIR}/consumer_pc)
     expect_level(${WORK_DIR}/consumer_pc 3)
+    if(WITH_TOML)
+        run_checked(${PKG_CONFIG} --cflags --libs argot-toml)
+        string(STRIP "${last_output}" pc_toml_flags)
+        separate_arguments(pc_toml_flags UNIX_COMMAND "${pc_toml_flags}")
+        run_checked(${CXX_COMPILER} -std=c++17 ${extra_flags}
+            ${CONSUMER_SOURCE_DIR}/toml_main.cpp ${pc_toml_flags} -o ${WORK_DIR}/toml_consumer_pc)
+        expect_toml_level(${WORK_DIR}/toml_consumer_pc 4)
+    endif()
 endif()

@@ -297,6 +297,7 @@ struct QUILL_ARGOT_API message_templates {
     std::string in_file;                  // before the file's quoted name
     std::string in_the_configuration;     // a configuration stream without a name
     std::string at_line;                  // after the file, before the line's number
+    std::string at_column;                // after the line, before the column's number
     std::string in_environment_variable;  // before the variable's name
     std::string in_a_default_value;       // a declared default
 

@@ -27,7 +27,9 @@ class positional_options_description;
 // its token; source is the configuration file's name, shared by every record of one parse, or
 // null; after_terminator says that the argument came after the terminator "--" of the command
 // line, so that a program handing the arguments on can hand on their meaning too ("-x" after
-// "--" is no option), though the "--" itself is the token of no record.
+// "--" is no option), though the "--" itself is the token of no record; column is the 1-based
+// column of a configuration file's line where a syntax error was found, 0 when not known
+// (records leave it 0).
 struct option_origin {
     enum kind_t { none, command_line, config_file, environment, default_value };
 
@@ -36,6 +38,7 @@ struct option_origin {
     std::string token;
     std::shared_ptr<const std::string> source;
     bool after_terminator = false;
+    std::size_t column = 0;
 
     // source_name: the configuration file's name, or "".
     const std::string& source_name() const {
