@@ -2,6 +2,7 @@
 #include <quill/argot/detail/config_file.hpp>
 #include <quill/argot/errors.hpp>
 
+#include "text/origin_words.hpp"
 #include "text/strings.hpp"
 
 #include <cstddef>
@@ -48,17 +49,6 @@ std::string_view::size_type comment_start(std::string_view line) {
         return hash;
     }
     return line.find('#', closing + 1);
-}
-
-// config_origin: the origin of line `line`, for the option written as `token`.
-option_origin config_origin(std::size_t line, std::string token,
-                            const std::shared_ptr<const std::string>& source) {
-    option_origin origin;
-    origin.kind = option_origin::config_file;
-    origin.position = line;
-    origin.token = std::move(token);
-    origin.source = source;
-    return origin;
 }
 
 }  // namespace
@@ -191,7 +181,7 @@ bool common_config_file_iterator::next_line() {
             return false;
         }
     } catch (error& e) {
-        e.set_origin(config_origin(m_lines_read + 1, std::string(), m_source));
+        e.set_origin(detail::file_origin(m_lines_read + 1, std::string(), m_source));
         throw;
     }
     ++m_lines_read;
@@ -222,7 +212,7 @@ void common_config_file_iterator::get() {
         const std::string_view::size_type equals = text.find('=');
         if (equals == std::string_view::npos) {
             invalid_syntax unrecognized(std::string(text), "unrecognized line");
-            unrecognized.set_origin(config_origin(m_lines_read, std::string(), m_source));
+            unrecognized.set_origin(detail::file_origin(m_lines_read, std::string(), m_source));
             throw unrecognized;
         }
         std::string name = m_prefix;
@@ -231,12 +221,12 @@ void common_config_file_iterator::get() {
         const bool registered = allowed_option(name);
         if (!registered && !m_allow_unregistered) {
             unknown_option unknown(name);
-            unknown.set_origin(config_origin(m_lines_read, name, m_source));
+            unknown.set_origin(detail::file_origin(m_lines_read, name, m_source));
             throw unknown;
         }
         if (option_value.empty() && !takes_empty_value(name)) {
             invalid_syntax no_value(std::string(text), "no value given");
-            no_value.set_origin(config_origin(m_lines_read, name, m_source));
+            no_value.set_origin(detail::file_origin(m_lines_read, name, m_source));
             throw no_value;
         }
         fill_record(std::move(name), option_value, registered);

@@ -6,8 +6,11 @@
 
 #include <quill/argot/option.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quill::argot::detail {
 
@@ -24,6 +27,18 @@ struct origin_phrases {
     std::string (*show_source)(std::string_view);
     std::string (*show_token)(std::string_view);
 };
+
+// file_origin: the origin of line `line` (0 for the file as a whole) of the configuration file
+// `source`, for the option written there as `token`.
+inline option_origin file_origin(std::size_t line, std::string token,
+                                 const std::shared_ptr<const std::string>& source) {
+    option_origin origin;
+    origin.kind = option_origin::config_file;
+    origin.position = line;
+    origin.token = std::move(token);
+    origin.source = source;
+    return origin;
+}
 
 inline std::string origin_words(const option_origin& origin, const origin_phrases& phrases) {
     switch (origin.kind) {

@@ -2,6 +2,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/toml.hpp>
 
+#include "text/origin_words.hpp"
 #include "toml/toml_records.hpp"
 #include "toml/toml_text.hpp"
 
@@ -16,16 +17,6 @@
 namespace quill::argot {
 
 namespace {
-
-option_origin toml_origin(std::size_t line, std::string token,
-                          const std::shared_ptr<const std::string>& source) {
-    option_origin origin;
-    origin.kind = option_origin::config_file;
-    origin.position = line;
-    origin.token = std::move(token);
-    origin.source = source;
-    return origin;
-}
 
 // line_at: the line `line` (from 1) of `text`, without its line break.
 std::string line_at(std::string_view text, std::size_t line) {
@@ -51,7 +42,7 @@ toml::table parsed_tree(const std::string& text, const std::shared_ptr<const std
     } catch (const toml::parse_error& e) {
         const toml::source_position& at = e.source().begin;
         invalid_syntax syntax(line_at(text, at.line), std::string(e.description()));
-        option_origin origin = toml_origin(at.line, std::string(), source);
+        option_origin origin = detail::file_origin(at.line, std::string(), source);
         origin.column = at.column;
         syntax.set_origin(origin);
         throw syntax;
@@ -67,7 +58,7 @@ std::string read_all(std::istream& is, const std::shared_ptr<const std::string>&
     }
     if (is.bad() || !is.eof()) {
         reading_error failed("configuration stream could not be read");
-        failed.set_origin(toml_origin(0, std::string(), source));
+        failed.set_origin(detail::file_origin(0, std::string(), source));
         throw failed;
     }
     return text;
@@ -82,18 +73,18 @@ parsed_options parse_toml(std::istream& is, const options_description& desc,
     const toml::table tree = parsed_tree(read_all(is, source), source);
     parsed_options result(&desc);
     for (detail::toml_record& record : detail::toml_records(tree)) {
-        option_origin origin = toml_origin(record.line, std::string(), source);
+        option_origin origin = detail::file_origin(record.line, std::string(), source);
         const bool known = [&] {
             try {
                 return detail::registered(desc, record.name);
             } catch (error& e) {
-                e.set_origin(toml_origin(record.line, record.name, source));
+                e.set_origin(detail::file_origin(record.line, record.name, source));
                 throw;
             }
         }();
         if (!known && !allow_unregistered) {
             unknown_option unknown(record.name);
-            unknown.set_origin(toml_origin(record.line, record.name, source));
+            unknown.set_origin(detail::file_origin(record.line, record.name, source));
             unknown.set_suggestions(suggest(desc, record.name));
             throw unknown;
         }
