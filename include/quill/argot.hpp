@@ -4,6 +4,7 @@
 #define QUILL_ARGOT_HPP
 
 #include <quill/argot/cmdline.hpp>
+#include <quill/argot/command.hpp>
 #include <quill/argot/convert.hpp>
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/detail/config_file.hpp>

@@ -32,6 +32,10 @@ struct description_access {
         const options_description& desc) {
         return desc.m_groups;
     }
+    // forget_required: store() of records parsed against `desc` no longer requires its
+    // required options, as for the description of a whole command tree, whose commands are
+    // checked only when they are chosen.
+    static void forget_required(options_description& desc) { desc.m_required.clear(); }
 };
 
 struct positional_access {

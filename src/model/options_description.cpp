@@ -50,6 +50,15 @@ option_description& option_description::set_name(const char* name) {
     return *this;
 }
 
+std::shared_ptr<option_description> detail::option_access::renamed(
+    const option_description& option, const std::string& long_name) {
+    auto copy = std::make_shared<option_description>();
+    copy->m_long_name = long_name;
+    copy->m_description = option.m_description;
+    copy->m_value_semantic = option.m_value_semantic;
+    return copy;
+}
+
 bool option_description::match(const std::string& option, bool approx) const {
     if (!m_long_name.empty()) {
         const std::string_view long_name(m_long_name);

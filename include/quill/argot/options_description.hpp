@@ -87,6 +87,10 @@ struct option_access {
     static const std::string& short_name(const option_description& option) {
         return option.m_short_name;
     }
+    // renamed: an option named only `long_name` (no short name) with the help text and, shared,
+    // the value semantic of `option`, as the options of a command are keyed in a map.
+    static std::shared_ptr<option_description> renamed(const option_description& option,
+                                                       const std::string& long_name);
 };
 
 }  // namespace detail
