@@ -50,8 +50,8 @@ option_description& option_description::set_name(const char* name) {
     return *this;
 }
 
-std::shared_ptr<option_description> detail::option_access::renamed(
-    const option_description& option, const std::string& long_name) {
+std::shared_ptr<option_description> detail::option_access::renamed(const option_description& option,
+                                                                   const std::string& long_name) {
     auto copy = std::make_shared<option_description>();
     copy->m_long_name = long_name;
     copy->m_description = option.m_description;
