@@ -904,15 +904,16 @@ void PrintTo(const insertion_setup& setup, std::ostream* os) {
 
 class BashInsertion : public ::testing::TestWithParam<insertion_setup> {};
 
-TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
+// expect_insertions: types each of `cases` after "hostile " and a tab in an interactive bash that
+// has `script` as the completion of "hostile", as `setup` gives it.
+void expect_insertions(const std::string& script, const std::vector<insertion_case>& cases,
+                       const insertion_setup& setup) {
     const std::string bash = program_path("bash");
     ARGOT_NEED(!bash.empty(), "bash is not installed (apt-get install bash)");
     ARGOT_NEED(fs::exists("/usr/share/bash-completion/bash_completion"),
                "bash-completion is not installed (apt-get install bash-completion)");
     const scratch_directory scratch;
-    std::ostringstream script;
-    po::write_completion(script, po::shell::bash, "hostile", hostile_declarations());
-    scratch.write("user/completions/hostile", script.str());
+    scratch.write("user/completions/hostile", script);
     const fs::path received = scratch.path() / "received";
     const fs::path program = scratch.write(
         "bin/hostile", "#!/bin/sh\nprintf '%s\\0' \"$@\" >" + sh_quoted(received.string()) + "\n");
@@ -926,7 +927,7 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
         std::string("PS1='") + terminal_bash::prompt +
             "'\nSCRIPT=" + sh_quoted((scratch.path() / "user/completions/hostile").string()) +
             "\ntw=two\nBASH_COMPLETION_USER_DIR=" + sh_quoted((scratch.path() / "user").string()) +
-            "\n" + GetParam().lines + "\ncd " + sh_quoted(work.string()) + "\n");
+            "\n" + setup.lines + "\ncd " + sh_quoted(work.string()) + "\n");
     const char* path = std::getenv("PATH");
     terminal_bash shell(bash, rc,
                         {"HOME=" + (scratch.path() / "home").string(),
@@ -935,7 +936,7 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
                          "TERM=dumb", "INPUTRC=/dev/null", "HISTFILE=/dev/null"});
     ASSERT_TRUE(shell.started()) << "no pseudo-terminal for bash";
     ASSERT_TRUE(shell.wait_for_prompt()) << shell.last_output();
-    for (const insertion_case& c : insertion_cases) {
+    for (const insertion_case& c : cases) {
         SCOPED_TRACE(c.typed);
         fs::remove(received);
         ASSERT_TRUE(shell.type(std::string("hostile ") + c.typed + "\t\r")) << shell.last_output();
@@ -946,7 +947,13 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
         }
         EXPECT_EQ(arguments, c.received) << shell.last_output();
     }
-    EXPECT_FALSE(fs::exists(work / "x")) << "a choice ran as a command";
+    EXPECT_FALSE(fs::exists(work / "x")) << "a reply ran as a command";
+}
+
+TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
+    std::ostringstream script;
+    po::write_completion(script, po::shell::bash, "hostile", hostile_declarations());
+    expect_insertions(script.str(), insertion_cases, GetParam());
 }
 
 std::string insertion_setup_name(const ::testing::TestParamInfo<insertion_setup>& info) {
@@ -1132,7 +1139,8 @@ TEST_P(Completion, OffersTheCommandsOfATree) {
 std::unique_ptr<po::command> hostile_tree() {
     auto root = std::make_unique<po::command>("hostile", odd_help);
     root->options().add(hostile_declarations());
-    for (const char* name : {"$(touch-x)", "it's", "back\\slash", "*", "~home", "a!b", "dq\"x"}) {
+    for (const char* name :
+         {"$(touch${IFS}x)", "it's", "back\\slash", "*", "~home", "a!b", "dq\"x"}) {
         po::command& child = root->add_command(name, odd_help);
         child.alias(std::string(name) + "`");
         child.global_options(hostile_declarations());
@@ -1218,6 +1226,32 @@ TEST(CompletionScripts, TreeTemplatesPassTheirCheckers) {
         EXPECT_EQ(checked.status, 0);
         EXPECT_EQ(checked.output + checked.errors, "");
     }
+}
+
+// What the user types after "hostile " of hostile_tree, before a tab, and what the program
+// receives: the names of commands are quoted as the values are.
+const std::vector<insertion_case> command_insertion_cases = {
+    {"\\$", {"$(touch${IFS}x)"}},
+    {"i", {"it's"}},
+    {"'i", {"it's"}},
+    {"\"i", {"it's"}},
+    {"b", {"back\\slash"}},
+    {"\\*", {"*"}},
+    {"~", {"~home"}},
+    {"\"a", {"a!b"}},
+    {"d", {"dq\"x"}},
+    // A command named as typed, in quotes or by an alias, and what completes there.
+    {"it\\'s --pick i", {"it's", "--pick", "it's"}},
+    {"'a!b' --pick=tw", {"a!b", "--pick=two words"}},
+    {"dq\\\"x --f", {"dq\"x", "--file"}},
+    {"it\\'s\\` --pick \\$", {"it's`", "--pick", "$(touch x)"}},
+    {"it\\'s hidden tw", {"it's", "hidden", "two words"}},
+};
+
+TEST_P(BashInsertion, TheProgramReceivesTheCompletedCommand) {
+    std::ostringstream script;
+    po::write_completion(script, po::shell::bash, *hostile_tree());
+    expect_insertions(script.str(), command_insertion_cases, GetParam());
 }
 
 }  // namespace
