@@ -3,6 +3,7 @@
 // command lines with the completion scripts, bash inserts its completions in a pseudo-terminal,
 // shellcheck, zsh and fish check the scripts and their templates. A test whose program is not
 // installed is skipped with a message, and fails where CI=true: .ci/run installs them all.
+#include <quill/argot/command.hpp>
 #include <quill/argot/generate.hpp>
 
 #include "relay_declarations.hpp"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -685,6 +687,12 @@ TEST(CompletionScripts, TemplatesPassTheirCheckers) {
         ASSERT_TRUE(file) << (templates / name);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (checker.shell == po::shell::bash) {
+            std::ifstream quoting(templates / "argot_quoting.bash.in", std::ios::binary);
+            ASSERT_TRUE(quoting) << (templates / "argot_quoting.bash.in");
+            const std::string marked = "@QUOTING@";
+            text.replace(text.find(marked), marked.size(),
+                         std::string((std::istreambuf_iterator<char>(quoting)),
+                                     std::istreambuf_iterator<char>()));
             for (const auto& [placeholder, value] : plain_values) {
                 const std::string marked = "@" + placeholder + "@";
                 for (std::size_t at; (at = text.find(marked)) != std::string::npos;) {
@@ -896,15 +904,16 @@ void PrintTo(const insertion_setup& setup, std::ostream* os) {
 
 class BashInsertion : public ::testing::TestWithParam<insertion_setup> {};
 
-TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
+// expect_insertions: types each of `cases` after "hostile " and a tab in an interactive bash that
+// has `script` as the completion of "hostile", as `setup` gives it.
+void expect_insertions(const std::string& script, const std::vector<insertion_case>& cases,
+                       const insertion_setup& setup) {
     const std::string bash = program_path("bash");
     ARGOT_NEED(!bash.empty(), "bash is not installed (apt-get install bash)");
     ARGOT_NEED(fs::exists("/usr/share/bash-completion/bash_completion"),
                "bash-completion is not installed (apt-get install bash-completion)");
     const scratch_directory scratch;
-    std::ostringstream script;
-    po::write_completion(script, po::shell::bash, "hostile", hostile_declarations());
-    scratch.write("user/completions/hostile", script.str());
+    scratch.write("user/completions/hostile", script);
     const fs::path received = scratch.path() / "received";
     const fs::path program = scratch.write(
         "bin/hostile", "#!/bin/sh\nprintf '%s\\0' \"$@\" >" + sh_quoted(received.string()) + "\n");
@@ -918,7 +927,7 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
         std::string("PS1='") + terminal_bash::prompt +
             "'\nSCRIPT=" + sh_quoted((scratch.path() / "user/completions/hostile").string()) +
             "\ntw=two\nBASH_COMPLETION_USER_DIR=" + sh_quoted((scratch.path() / "user").string()) +
-            "\n" + GetParam().lines + "\ncd " + sh_quoted(work.string()) + "\n");
+            "\n" + setup.lines + "\ncd " + sh_quoted(work.string()) + "\n");
     const char* path = std::getenv("PATH");
     terminal_bash shell(bash, rc,
                         {"HOME=" + (scratch.path() / "home").string(),
@@ -927,7 +936,7 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
                          "TERM=dumb", "INPUTRC=/dev/null", "HISTFILE=/dev/null"});
     ASSERT_TRUE(shell.started()) << "no pseudo-terminal for bash";
     ASSERT_TRUE(shell.wait_for_prompt()) << shell.last_output();
-    for (const insertion_case& c : insertion_cases) {
+    for (const insertion_case& c : cases) {
         SCOPED_TRACE(c.typed);
         fs::remove(received);
         ASSERT_TRUE(shell.type(std::string("hostile ") + c.typed + "\t\r")) << shell.last_output();
@@ -938,7 +947,13 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
         }
         EXPECT_EQ(arguments, c.received) << shell.last_output();
     }
-    EXPECT_FALSE(fs::exists(work / "x")) << "a choice ran as a command";
+    EXPECT_FALSE(fs::exists(work / "x")) << "a reply ran as a command";
+}
+
+TEST_P(BashInsertion, TheProgramReceivesTheCompletedWord) {
+    std::ostringstream script;
+    po::write_completion(script, po::shell::bash, "hostile", hostile_declarations());
+    expect_insertions(script.str(), insertion_cases, GetParam());
 }
 
 std::string insertion_setup_name(const ::testing::TestParamInfo<insertion_setup>& info) {
@@ -956,5 +971,287 @@ INSTANTIATE_TEST_SUITE_P(
                       insertion_setup{"equals_in_words",
                                       "source \"$SCRIPT\"\nCOMP_WORDBREAKS=${COMP_WORDBREAKS//=}"}),
     insertion_setup_name);
+
+// ---- completion of a tree of commands ------------------------------------------------------
+
+// "vcs": a tool with commands two levels deep. The program has global options, one of them with
+// a value only after "=", and commands with odd names that the shells would read as syntax;
+// "remote" (alias "rem") has global options of its own and the commands "add" (alias "new",
+// with two positions), "remove" (alias "rm") and the hidden "prune-all"; "commit" takes file
+// names; "debug" is hidden.
+std::unique_ptr<po::command> vcs_tree() {
+    auto root = std::make_unique<po::command>("vcs", "a version control tool");
+    po::options_description global;
+    global.add_options()("verbose,v", "say more")(
+        "config,c", po::value<std::string>()->value_name("FILE"), "read settings from FILE")(
+        "color", po::value<std::string>()->choices({"auto", "never"})->implicit_value("auto"),
+        "when to colour");
+    root->global_options(global);
+    root->options().add_options()("version", "print the version");
+    root->add_command("it's", "a name with a quote").options().add_options()("plain", "plain");
+    root->add_command("$(z)", "a name that would expand");
+    po::command& remote = root->add_command("remote", "manage the remotes").alias("rem");
+    remote.options().add_options()("prune", "prune as well");
+    po::options_description transport;
+    transport.add_options()("protocol", po::value<std::string>()->choices({"https", "ssh"}),
+                            "how to connect");
+    remote.global_options(transport);
+    po::command& add = remote.add_command("add", "add a remote").alias("new");
+    add.options().add_options()("fetch,f", "fetch it at once")(
+        "mirror", po::value<std::string>()->choices({"fetch", "push"}), "mirror it")(
+        "name", po::value<std::string>(), "")("url", po::value<std::string>(), "");
+    add.positional().add("name", 1);
+    add.positional().add("url", 1);
+    remote.add_command("remove", "remove a remote")
+        .alias("rm")
+        .options()
+        .add_options()("force", "even if in use");
+    remote.add_command("prune-all", "prune every remote")
+        .hidden()
+        .options()
+        .add_options()("dry-run", "say what would go");
+    po::command& commit = root->add_command("commit", "record changes");
+    commit.options().add_options()("message,m", po::value<std::string>()->value_name("MSG"),
+                                   "the message")(
+        "cleanup", po::value<std::string>()->choices({"strip", "verbatim"}), "how to clean")(
+        "paths", po::value<std::vector<std::string>>(), "");
+    commit.positional().add("paths", -1);
+    root->add_command("debug", "inspect the store")
+        .hidden()
+        .options()
+        .add_options()("dump-dir", po::value<std::string>()->value_name("DIR"), "where to dump");
+    return root;
+}
+
+const std::vector<std::string> vcs_globals = {"--verbose", "-v", "--config", "-c", "--color"};
+
+// with: `names` and then `more`.
+std::vector<std::string> with(std::vector<std::string> names,
+                              const std::vector<std::string>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+std::vector<completion_case> command_completion_cases() {
+    const std::vector<std::string> remote_options = with({"--prune", "--protocol"}, vcs_globals);
+    const std::vector<std::string> add_options =
+        with({"--fetch", "-f", "--mirror", "--name", "--url", "--protocol"}, vcs_globals);
+    return {
+        // The commands that are not hidden, by their names, never by their aliases.
+        {"vcs ", {"$(z)", "commit", "it's", "remote"}},
+        {"vcs r", {"remote"}},
+        {"vcs remote ", {"add", "remove"}},
+        {"vcs remote r", {"remove"}},
+        {"vcs rem ", {"add", "remove"}},
+        // The options of the chosen command and the global options above it, no others.
+        {"vcs -", with({"--version"}, vcs_globals)},
+        {"vcs remote -", remote_options},
+        {"vcs rem --p", {"--protocol", "--prune"}},
+        {"vcs remote add --",
+         {"--color", "--config", "--fetch", "--mirror", "--name", "--protocol", "--url",
+          "--verbose"}},
+        {"vcs -v remote new -", with(add_options, {"-notes.txt"})},
+        {"vcs remote --prune a", {"add"}},
+        {"vcs remote add -f --p", {"--protocol"}},
+        // A hidden command, once named, completes as any other.
+        {"vcs remote prune-all -", with({"--dry-run", "--protocol"}, vcs_globals)},
+        {"vcs remote prune-all a", {}},
+        {"vcs debug --dump-dir ", {"bin", "build"}},
+        // Values after "=" and in the next word, at the level that declares them and below.
+        {"vcs remote add --mirror ", {"fetch", "push"}},
+        {"vcs remote add --mirror=p", {"push"}},
+        {"vcs remote add --protocol=", {"https", "ssh"}},
+        {"vcs remote rm --protocol s", {"ssh"}},
+        {"vcs --config ", every_file},
+        {"vcs remote add --config=an", {"another.log"}},
+        {"vcs -vc ", every_file},
+        {"vcs commit --cleanup ", {"strip", "verbatim"}},
+        {"vcs commit -m an", {"another.log"}},
+        {"vcs --color=n", {"never"}},
+        // The value of an option is no command; one that takes its value only after "=" leaves
+        // the next word to name one.
+        {"vcs --config remote ", {"$(z)", "commit", "it's", "remote"}},
+        {"vcs -c remote --", {"--color", "--config", "--verbose", "--version"}},
+        {"vcs --color remote ", {"add", "remove"}},
+        // Positional arguments.
+        {"vcs remote add a", {"alpha.txt", "another.log"}},
+        {"vcs remote add origin b", {"bin", "build"}},
+        {"vcs commit ", every_file},
+        // After "--" no word names a command, and no option is offered.
+        {"vcs -- ", {}},
+        {"vcs -- remote ", {}},
+        {"vcs remote add -- -", {"-notes.txt"}},
+        {"vcs commit -- --c", {}},
+        // Names that each shell's quoting must carry through unchanged, offered and typed.
+        {"vcs i", {"it's"}},
+        {"vcs \\$", {"$(z)"}},
+        {"vcs it\\'s -", with({"--plain"}, vcs_globals)},
+        {"vcs \"it's\" --p", {"--plain"}},
+    };
+}
+
+// complete_with: what the harness of `setup` prints for `line` with the script of its program
+// written by `write`, run in `work`.
+command_result complete_with(const completion_setup& setup, const scratch_directory& scratch,
+                             const std::string& script, const std::string& line,
+                             const fs::path& work) {
+    const std::string program = line.substr(0, line.find(' '));
+    const fs::path file = scratch.write(
+        std::string(setup.directory) + "/" + setup.before + program + setup.after, script);
+    return scratch.run(std::string(setup.invocation) + " " +
+                           sh_quoted(data_dir + "/completion/" + setup.harness) + " " + setup.mode +
+                           " " + sh_quoted(file.string()) + " " + sh_quoted(line),
+                       work);
+}
+
+TEST_P(Completion, OffersTheCommandsOfATree) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, setup.shell, *vcs_tree());
+    const fs::path work = scratch.path() / "work";
+    for (const char* file :
+         {"alpha.txt", "another.log", "-notes.txt", "bin/.keep", "build/.keep"}) {
+        scratch.write(std::string("work/") + file, "");
+    }
+    for (const completion_case& c : command_completion_cases()) {
+        SCOPED_TRACE(c.line);
+        const command_result completed = complete_with(setup, scratch, script.str(), c.line, work);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+    if (setup.shell == po::shell::fish) {
+        // fish shows the summaries beside the names of commands.
+        const command_result completed =
+            complete_with(setup, scratch, script.str(), "vcs remote a", work);
+        EXPECT_EQ(completed.output, "add\tadd a remote\n") << completed.errors;
+    }
+}
+
+// hostile_tree: commands whose names, summaries and options the shells would read as syntax
+// unless quoted, one of them hidden, below a program with options of the same kind.
+std::unique_ptr<po::command> hostile_tree() {
+    auto root = std::make_unique<po::command>("hostile", odd_help);
+    root->options().add(hostile_declarations());
+    for (const char* name :
+         {"$(touch${IFS}x)", "it's", "back\\slash", "*", "~home", "a!b", "dq\"x"}) {
+        po::command& child = root->add_command(name, odd_help);
+        child.alias(std::string(name) + "`");
+        child.global_options(hostile_declarations());
+        child.add_command("hidden", odd_help).hidden().positional().add("file", -1);
+    }
+    return root;
+}
+
+TEST(CompletionScripts, TreeScriptsPassTheirCheckers) {
+    const scratch_directory scratch;
+    const struct {
+        const char* name;
+        std::unique_ptr<po::command> root;
+    } declared[] = {{"vcs", vcs_tree()},
+                    {"hostile", hostile_tree()},
+                    {"empty", std::make_unique<po::command>("empty")}};
+    for (const script_checker& checker : script_checkers) {
+        ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
+        for (const auto& d : declared) {
+            SCOPED_TRACE(std::string(checker.program) + " on " + d.name);
+            std::ostringstream script;
+            po::write_completion(script, checker.shell, *d.root);
+            const fs::path file = scratch.write(d.name, script.str());
+            const command_result checked =
+                scratch.run(checker.command + sh_quoted(file.string()), scratch.path());
+            EXPECT_EQ(checked.status, 0);
+            EXPECT_EQ(checked.output + checked.errors, "");
+        }
+    }
+}
+
+// The templates of the scripts for a tree as they lie in the source tree, with plain values for
+// their placeholders, for the checkers of their shells.
+TEST(CompletionScripts, TreeTemplatesPassTheirCheckers) {
+    const scratch_directory scratch;
+    const fs::path templates = fs::path(data_dir) / ".." / ".." / "src" / "generate" / "completion";
+    const auto source = [&](const char* name) {
+        std::ifstream file(templates / name, std::ios::binary);
+        EXPECT_TRUE(file) << (templates / name);
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    };
+    const std::map<po::shell, std::map<std::string, std::string>> plain_values = {
+        {po::shell::bash,
+         {{"QUOTING", source("argot_quoting.bash.in")},
+          {"OPTION_CASES", "        '0 --out') kind=file next=1 ;;"},
+          {"LEVELS", "        0) names=('--out') commands=('run') positional=1 ;;"},
+          {"COMMANDS", "        '0 run') level=1 ;;"}}},
+        {po::shell::zsh,
+         {{"OPTION_CASES", "        '0 --out') kind=file next=1 ;;"},
+          {"LEVELS", "        0) argot_specs=('--out=:FILE:_files') argot_commands=('run') ;;"},
+          {"COMMANDS", "        '0 run') argot_level=1 ;;"}}},
+        {po::shell::fish,
+         {{"VALUES", " '0 --out'"},
+          {"NEXT", " '0 --out'"},
+          {"COMMAND_NAMES", " '0 run'"},
+          {"COMMAND_LEVELS", " 1"},
+          {"POSITIONAL_LEVELS", " 0"},
+          {"LINES", "complete -c tool -n '_argot_tool_at 0' -l 'out' -r -F"}}}};
+    for (const script_checker& checker : script_checkers) {
+        ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
+        const std::string name = "argot_commands" + std::string(checker.template_name).substr(5);
+        SCOPED_TRACE(name);
+        std::string text = source(name.c_str());
+        std::map<std::string, std::string> values = plain_values.at(checker.shell);
+        values.insert({{"PROGRAM", "tool"}, {"FUNCTION", "_argot_tool"}});
+        // QUOTING first: its text holds placeholders of its own.
+        for (const bool quoting_pass : {true, false}) {
+            for (const auto& [placeholder, value] : values) {
+                if ((placeholder == "QUOTING") != quoting_pass) {
+                    continue;
+                }
+                const std::string marked = "@" + placeholder + "@";
+                for (std::size_t at; (at = text.find(marked)) != std::string::npos;) {
+                    text.replace(at, marked.size(), value);
+                }
+            }
+        }
+        EXPECT_EQ(first_placeholder(text), "") << "a placeholder without a plain value";
+        const fs::path checked_file = scratch.write(name, text);
+        const command_result checked =
+            scratch.run(checker.command + sh_quoted(checked_file.string()), scratch.path());
+        EXPECT_EQ(checked.status, 0);
+        EXPECT_EQ(checked.output + checked.errors, "");
+    }
+}
+
+// What the user types after "hostile " of hostile_tree, before a tab, and what the program
+// receives: the names of commands are quoted as the values are.
+const std::vector<insertion_case> command_insertion_cases = {
+    {"\\$", {"$(touch${IFS}x)"}},
+    {"i", {"it's"}},
+    {"'i", {"it's"}},
+    {"\"i", {"it's"}},
+    {"b", {"back\\slash"}},
+    {"\\*", {"*"}},
+    {"~", {"~home"}},
+    {"\"a", {"a!b"}},
+    {"d", {"dq\"x"}},
+    // A command named as typed, in quotes or by an alias, and what completes there.
+    {"it\\'s --pick i", {"it's", "--pick", "it's"}},
+    {"'a!b' --pick=tw", {"a!b", "--pick=two words"}},
+    {"dq\\\"x --f", {"dq\"x", "--file"}},
+    {"it\\'s\\` --pick \\$", {"it's`", "--pick", "$(touch x)"}},
+    {"it\\'s hidden tw", {"it's", "hidden", "two words"}},
+};
+
+TEST_P(BashInsertion, TheProgramReceivesTheCompletedCommand) {
+    std::ostringstream script;
+    po::write_completion(script, po::shell::bash, *hostile_tree());
+    expect_insertions(script.str(), command_insertion_cases, GetParam());
+}
 
 }  // namespace

@@ -11,6 +11,15 @@ std::string_view bash_completion_template();
 std::string_view zsh_completion_template();
 std::string_view fish_completion_template();
 
+// The scripts for a tree of commands, argot_commands.SHELL.in.
+std::string_view bash_commands_completion_template();
+std::string_view zsh_commands_completion_template();
+std::string_view fish_commands_completion_template();
+
+// The functions of both bash scripts that read and quote what the user typed,
+// argot_quoting.bash.in: the value of their "@QUOTING@".
+std::string_view bash_quoting_template();
+
 }  // namespace quill::argot::detail
 
 #endif

@@ -1,3 +1,4 @@
+#include <quill/argot/command.hpp>
 #include <quill/argot/generate.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
@@ -7,6 +8,7 @@
 #include "text/help_lines.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -186,8 +188,9 @@ std::string filled(std::string_view text, const placeholder_values& values) {
 }
 
 // bash_option_cases: the branches of the bash function that tells what an option takes, one
-// line for each option that takes a value.
-std::string bash_option_cases(const std::vector<completed_option>& options) {
+// line for each option that takes a value; each pattern is the name after `key_prefix`.
+std::string bash_option_cases(const std::vector<completed_option>& options,
+                              const std::string& key_prefix = {}) {
     std::string cases;
     for (const completed_option& option : options) {
         if (option.kind == value_kind::none) {
@@ -195,10 +198,11 @@ std::string bash_option_cases(const std::vector<completed_option>& options) {
         }
         cases += "        ";
         if (!option.long_name.empty()) {
-            cases += single_quoted("--" + option.long_name);
+            cases += single_quoted(key_prefix + "--" + option.long_name);
         }
         if (!option.short_name.empty()) {
-            cases += (option.long_name.empty() ? "" : "|") + single_quoted(option.short_name);
+            cases += (option.long_name.empty() ? "" : "|") +
+                     single_quoted(key_prefix + option.short_name);
         }
         cases += ") kind=" + std::string(kind_word(option.kind)) +
                  " next=" + (option.adjacent_only ? "0" : "1");
@@ -234,9 +238,11 @@ void write_bash(std::ostream& os, const std::string& program,
     const std::string function = "_argot_" + identifier(program);
     const std::string cases = bash_option_cases(options);
     const std::string names = bash_names(options);
+    const std::string quoting = filled(detail::bash_quoting_template(), {{"FUNCTION", function}});
     os << filled(detail::bash_completion_template(), {{"PROGRAM", program},
                                                       {"FUNCTION", function},
                                                       {"OPTION_CASES", cases},
+                                                      {"QUOTING", quoting},
                                                       {"NAMES", names},
                                                       {"POSITIONAL", positional ? "1" : "0"}});
 }
@@ -307,6 +313,17 @@ std::string zsh_option_specs(const completed_option& option) {
     return specs;
 }
 
+// zsh_position_spec: the _arguments specification of the position at `index`, completed by
+// `action`, on a line of its own after a backslash.
+std::string zsh_position_spec(std::size_t index, const detail::position_name& position,
+                              const std::string& action) {
+    std::string spec = position.unlimited ? "*" : std::to_string(index + 1);
+    spec += ":";
+    spec += zsh_message(detail::ascii_upper(position.name));
+    spec += ":" + action;
+    return " \\\n        " + single_quoted(spec);
+}
+
 void write_zsh(std::ostream& os, const std::string& program,
                const std::vector<completed_option>& options,
                const std::vector<detail::position_name>& positions) {
@@ -315,11 +332,7 @@ void write_zsh(std::ostream& os, const std::string& program,
         specs += zsh_option_specs(option);
     }
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        std::string spec = positions[i].unlimited ? "*" : std::to_string(i + 1);
-        spec += ":";
-        spec += zsh_message(detail::ascii_upper(positions[i].name));
-        spec += ":_files";
-        specs += " \\\n        " + single_quoted(spec);
+        specs += zsh_position_spec(i, positions[i], "_files");
     }
     os << filled(detail::zsh_completion_template(), {{"PROGRAM", program}, {"SPECS", specs}});
 }
@@ -351,6 +364,27 @@ std::string fish_value(const completed_option& option) {
     return std::string();
 }
 
+// fish_option_line: the complete command of one option, which applies where `condition` holds
+// when one is given.
+std::string fish_option_line(const std::string& program, const completed_option& option,
+                             const std::string& condition = {}) {
+    std::string line = "complete -c " + program;
+    if (!condition.empty()) {
+        line += " -n " + fish_quoted(condition);
+    }
+    if (!option.short_name.empty()) {
+        line += " -s " + fish_quoted(option.short_name.substr(1));
+    }
+    if (!option.long_name.empty()) {
+        line += " -l " + fish_quoted(option.long_name);
+    }
+    line += fish_value(option);
+    if (!option.help.empty()) {
+        line += " -d " + fish_quoted(option.help);
+    }
+    return line + "\n";
+}
+
 void write_fish(std::ostream& os, const std::string& program,
                 const std::vector<completed_option>& options, bool positional) {
     std::string no_files;
@@ -360,21 +394,258 @@ void write_fish(std::ostream& os, const std::string& program,
     }
     std::string lines;
     for (const completed_option& option : options) {
-        lines += "complete -c " + program;
-        if (!option.short_name.empty()) {
-            lines += " -s " + fish_quoted(option.short_name.substr(1));
-        }
-        if (!option.long_name.empty()) {
-            lines += " -l " + fish_quoted(option.long_name);
-        }
-        lines += fish_value(option);
-        if (!option.help.empty()) {
-            lines += " -d " + fish_quoted(option.help);
-        }
-        lines += "\n";
+        lines += fish_option_line(program, option);
     }
     os << filled(detail::fish_completion_template(),
                  {{"PROGRAM", program}, {"NO_FILES", no_files}, {"OPTIONS", lines}});
+}
+
+// ---- a tree of commands ----------------------------------------------------------------------
+
+// completed_command: a command as the level above it names it.
+struct completed_command {
+    std::string name;
+    std::vector<std::string> aliases;
+    std::string summary;
+    bool hidden = false;
+    // The number of its level.
+    std::size_t level = 0;
+};
+
+constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
+
+// completed_level: one command of the tree. The levels are numbered in preorder from 0 for the
+// root, so that the levels below one follow it, up to its `end`. Hidden commands are levels
+// too: not offered, but completed as any other once the user named them.
+struct completed_level {
+    std::size_t parent = no_parent;
+    std::size_t end = 0;
+    std::vector<completed_option> own;
+    std::vector<completed_option> globals;
+    std::vector<completed_command> commands;
+    std::vector<detail::position_name> positions;
+    // accepted: what the level accepts: its own options, then the global options of it and of
+    // each command above it, the nearest first.
+    std::vector<completed_option> accepted;
+};
+
+void add_levels(std::vector<completed_level>& levels, const command& declared, std::size_t parent) {
+    const std::size_t index = levels.size();
+    levels.emplace_back();
+    levels[index].parent = parent;
+    levels[index].own = completed_options(declared.options());
+    levels[index].globals = completed_options(declared.global_options());
+    levels[index].positions = detail::positions(&declared.positional());
+    levels[index].accepted = levels[index].own;
+    for (std::size_t at = index; at != no_parent; at = levels[at].parent) {
+        levels[index].accepted.insert(levels[index].accepted.end(), levels[at].globals.begin(),
+                                      levels[at].globals.end());
+    }
+    for (const std::shared_ptr<command>& child : declared.commands()) {
+        levels[index].commands.push_back({child->name(), child->aliases(),
+                                          detail::first_help_line(child->summary()),
+                                          child->is_hidden(), levels.size()});
+        add_levels(levels, *child, index);
+    }
+    levels[index].end = levels.size();
+}
+
+std::vector<completed_level> completed_levels(const command& root) {
+    std::vector<completed_level> levels;
+    add_levels(levels, root, no_parent);
+    return levels;
+}
+
+// level_key: what the entries of the level numbered `index` begin with in a script's tables.
+std::string level_key(std::size_t index) {
+    return std::to_string(index) + " ";
+}
+
+// command_cases: the branches of the function of bash or zsh that finds the command a word
+// selects: for each command, its name and aliases after the key of the level above it; the
+// branch sets `variable` to the command's level.
+std::string command_cases(const std::vector<completed_level>& levels, const char* variable) {
+    std::string cases;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (const completed_command& child : levels[i].commands) {
+            cases += "        " + single_quoted(level_key(i) + child.name);
+            for (const std::string& alias : child.aliases) {
+                cases += "|" + single_quoted(level_key(i) + alias);
+            }
+            cases += ") " + std::string(variable) + "=" + std::to_string(child.level) + " ;;\n";
+        }
+    }
+    return cases;
+}
+
+// option_cases: the branches of the function of bash or zsh that tells what an option takes at
+// a level.
+std::string option_cases(const std::vector<completed_level>& levels) {
+    std::string cases;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        cases += bash_option_cases(levels[i].accepted, level_key(i));
+    }
+    return cases;
+}
+
+void write_bash_tree(std::ostream& os, const std::string& program,
+                     const std::vector<completed_level>& levels) {
+    const std::string function = "_argot_" + identifier(program);
+    std::string level_cases;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        std::string commands;
+        for (const completed_command& child : levels[i].commands) {
+            if (!child.hidden) {
+                commands += (commands.empty() ? "" : " ") + single_quoted(child.name);
+            }
+        }
+        level_cases += "        " + std::to_string(i) + ") names=(" +
+                       bash_names(levels[i].accepted) + ") commands=(" + commands +
+                       ") positional=" + (levels[i].positions.empty() ? "0" : "1") + " ;;\n";
+    }
+    const std::string quoting = filled(detail::bash_quoting_template(), {{"FUNCTION", function}});
+    os << filled(detail::bash_commands_completion_template(),
+                 {{"PROGRAM", program},
+                  {"FUNCTION", function},
+                  {"OPTION_CASES", option_cases(levels)},
+                  {"LEVELS", level_cases},
+                  {"COMMANDS", command_cases(levels, "level")},
+                  {"QUOTING", quoting}});
+}
+
+// zsh_level_specs: the _arguments specifications of a level, each on a line of its own after a
+// backslash. Where the level has commands below it, each positional argument may name one as
+// well, and so may any argument after the positions.
+std::string zsh_level_specs(const completed_level& level, const std::string& function) {
+    std::string specs;
+    for (const completed_option& option : level.accepted) {
+        specs += zsh_option_specs(option);
+    }
+    const std::string commands = function + "_commands";
+    const bool named = !level.commands.empty();
+    for (std::size_t i = 0; i < level.positions.size(); ++i) {
+        specs += zsh_position_spec(i, level.positions[i], named ? commands + " _files" : "_files");
+    }
+    if (named && (level.positions.empty() || !level.positions.back().unlimited)) {
+        specs += " \\\n        " + single_quoted("*:command:" + commands);
+    }
+    return specs;
+}
+
+void write_zsh_tree(std::ostream& os, const std::string& program,
+                    const std::vector<completed_level>& levels) {
+    const std::string function = "_argot_" + identifier(program);
+    std::string level_cases;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        std::string commands;
+        for (const completed_command& child : levels[i].commands) {
+            if (!child.hidden) {
+                commands += (commands.empty() ? "" : " ") +
+                            single_quoted(zsh_message(child.name) +
+                                          (child.summary.empty() ? "" : ":" + child.summary));
+            }
+        }
+        level_cases += "        " + std::to_string(i) + ") argot_specs=(" +
+                       zsh_level_specs(levels[i], function) + ")\n            argot_commands=(" +
+                       commands + ") ;;\n";
+    }
+    os << filled(detail::zsh_commands_completion_template(),
+                 {{"PROGRAM", program},
+                  {"FUNCTION", function},
+                  {"OPTION_CASES", option_cases(levels)},
+                  {"LEVELS", level_cases},
+                  {"COMMANDS", command_cases(levels, "argot_level")}});
+}
+
+// fish_tables: the words of the fish script's tables, each after a blank: the options that take
+// a value at a level, those whose value may be the next word, the names and aliases of the
+// commands below a level and the level of each, and the levels with positional arguments.
+struct fish_tables {
+    std::string values;
+    std::string next;
+    std::string command_names;
+    std::string command_levels;
+    std::string positional_levels;
+};
+
+fish_tables fish_tables_of(const std::vector<completed_level>& levels) {
+    fish_tables tables;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (const completed_option& option : levels[i].accepted) {
+            if (option.kind == value_kind::none) {
+                continue;
+            }
+            for (const std::string& name :
+                 {option.long_name.empty() ? std::string() : "--" + option.long_name,
+                  option.short_name}) {
+                if (!name.empty()) {
+                    tables.values += " " + fish_quoted(level_key(i) + name);
+                    tables.next +=
+                        option.adjacent_only ? "" : " " + fish_quoted(level_key(i) + name);
+                }
+            }
+        }
+        for (const completed_command& child : levels[i].commands) {
+            tables.command_names += " " + fish_quoted(level_key(i) + child.name);
+            tables.command_levels += " " + std::to_string(child.level);
+            for (const std::string& alias : child.aliases) {
+                tables.command_names += " " + fish_quoted(level_key(i) + alias);
+                tables.command_levels += " " + std::to_string(child.level);
+            }
+        }
+        if (!levels[i].positions.empty()) {
+            tables.positional_levels += " " + std::to_string(i);
+        }
+    }
+    return tables;
+}
+
+// fish_level_lines: the complete commands of the level numbered `index`: its commands, offered
+// where they may be named, its own options there, and its global options there and below.
+std::string fish_level_lines(const std::string& program, const std::string& function,
+                             const std::vector<completed_level>& levels, std::size_t index) {
+    const completed_level& level = levels[index];
+    std::string lines;
+    for (const completed_command& child : level.commands) {
+        if (child.hidden) {
+            continue;
+        }
+        lines += "complete -c " + program + " -n " +
+                 fish_quoted(function + "_commands " + std::to_string(index)) + " -a " +
+                 fish_quoted(backslashed(child.name));
+        lines += child.summary.empty() ? "\n" : " -d " + fish_quoted(child.summary) + "\n";
+    }
+    const std::string here = function + "_at " + std::to_string(index);
+    for (const completed_option& option : level.own) {
+        lines += fish_option_line(program, option, here);
+    }
+    std::string below = here;
+    for (std::size_t i = index + 1; i < level.end; ++i) {
+        below += " " + std::to_string(i);
+    }
+    for (const completed_option& option : level.globals) {
+        lines += fish_option_line(program, option, below);
+    }
+    return lines;
+}
+
+void write_fish_tree(std::ostream& os, const std::string& program,
+                     const std::vector<completed_level>& levels) {
+    const std::string function = "_argot_" + identifier(program);
+    const fish_tables tables = fish_tables_of(levels);
+    std::string lines;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        lines += fish_level_lines(program, function, levels, i);
+    }
+    os << filled(detail::fish_commands_completion_template(),
+                 {{"PROGRAM", program},
+                  {"FUNCTION", function},
+                  {"VALUES", tables.values},
+                  {"NEXT", tables.next},
+                  {"COMMAND_NAMES", tables.command_names},
+                  {"COMMAND_LEVELS", tables.command_levels},
+                  {"POSITIONAL_LEVELS", tables.positional_levels},
+                  {"LINES", lines}});
 }
 
 }  // namespace
@@ -394,6 +665,22 @@ void write_completion(std::ostream& os, shell s, const std::string& program,
             break;
         case shell::fish:
             write_fish(os, program, options, !positions.empty());
+            break;
+    }
+}
+
+void write_completion(std::ostream& os, shell s, const command& root) {
+    check_program(root.name());
+    const std::vector<completed_level> levels = completed_levels(root);
+    switch (s) {
+        case shell::bash:
+            write_bash_tree(os, root.name(), levels);
+            break;
+        case shell::zsh:
+            write_zsh_tree(os, root.name(), levels);
+            break;
+        case shell::fish:
+            write_fish_tree(os, root.name(), levels);
             break;
     }
 }

@@ -17,6 +17,7 @@
 namespace quill::argot {
 
 struct help_style;
+class command;
 class options_description;
 class positional_options_description;
 class variables_map;
@@ -102,6 +103,17 @@ enum class shell { bash, zsh, fish };
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
+
+// write_completion: writes a completion script for the tree of commands of `root`, the program
+// named root.name(). The words typed before the cursor choose a command as the parser does:
+// the first argument that is not an option nor an option's value and is exactly the name or an
+// alias of a command below the one reached so far selects it; after "--" none does. There it
+// completes the names of the commands below the chosen one that are not hidden (never their
+// aliases), its own options and the global options of it and of the commands above it, their
+// values and its positional arguments as the form above does for one description. A hidden
+// command is not offered, but once named it completes as any other. Raises
+// std::invalid_argument for a program name as the form above does.
+QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const command& root);
 
 // write_config_file: writes the values of `vm` in the format parse_config_file reads: for each
 // option of `desc` in declaration order, its help text as comment lines, then one
