@@ -5,6 +5,7 @@
 
 #include <quill/argot/cmdline.hpp>
 #include <quill/argot/command.hpp>
+#include <quill/argot/completion.hpp>
 #include <quill/argot/convert.hpp>
 #include <quill/argot/detail/cmdline.hpp>
 #include <quill/argot/detail/config_file.hpp>

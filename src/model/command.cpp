@@ -137,6 +137,26 @@ command& command::global_options(const options_description& desc) {
     return *this;
 }
 
+command& command::positional_completer(const std::string& name, completer_function f) {
+    for (auto& [position, completer] : m_positional_completers) {
+        if (position == name) {
+            completer = std::move(f);
+            return *this;
+        }
+    }
+    m_positional_completers.emplace_back(name, std::move(f));
+    return *this;
+}
+
+const completer_function* command::positional_completer(const std::string& name) const {
+    for (const auto& [position, completer] : m_positional_completers) {
+        if (position == name) {
+            return &completer;
+        }
+    }
+    return nullptr;
+}
+
 command& command::require_command(bool required) {
     m_command_required = required;
     return *this;

@@ -5,6 +5,7 @@
 #define QUILL_ARGOT_COMMAND_HPP
 
 #include <quill/argot/cmdline.hpp>
+#include <quill/argot/completion.hpp>
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 #include <quill/argot/options_description.hpp>
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -49,6 +51,12 @@ public:
     const options_description& options() const { return m_options; }
     positional_options_description& positional() { return m_positional; }
     const positional_options_description& positional() const { return m_positional; }
+    // positional_completer: the candidates of the positional argument `name` (a name given to
+    // positional()) come from `f` when the user completes it, in place of those of the
+    // completer of its option's value; a second call for the same name replaces the first.
+    command& positional_completer(const std::string& name, completer_function f);
+    // positional_completer: the completer given for `name`, or null.
+    const completer_function* positional_completer(const std::string& name) const;
 
     // add_command: adds a child and returns it. A name that is not a valid command name, or
     // that a sibling already has as its name or an alias, raises std::invalid_argument.
@@ -112,6 +120,7 @@ private:
     std::string m_key_prefix;
     bool m_hidden = false;
     bool m_command_required = false;
+    std::vector<std::pair<std::string, completer_function>> m_positional_completers;
 };
 
 // basic_parsed_commands<Char>: what parse_commands read: the chosen path of commands and the

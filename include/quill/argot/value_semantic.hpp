@@ -7,6 +7,7 @@
 #ifndef QUILL_ARGOT_VALUE_SEMANTIC_HPP
 #define QUILL_ARGOT_VALUE_SEMANTIC_HPP
 
+#include <quill/argot/completion.hpp>
 #include <quill/argot/errors.hpp>
 #include <quill/argot/export.hpp>
 
@@ -36,6 +37,9 @@ struct value_facts {
     // without one.
     bool has_implicit = false;
     std::string implicit_text;
+    // completer: computes the value's candidates when the user completes it; empty when the
+    // completion scripts complete it by themselves.
+    completer_function completer;
 };
 
 // value_semantic: the abstract behaviour of an option's value. Once handed to an option
@@ -191,6 +195,9 @@ public:
     // take_last: when one source gives the option several times, the last value wins instead
     // of raising multiple_occurrences.
     typed_value* take_last();
+    // completer: the completion scripts ask the program for the candidates of the value, which
+    // answer_completion gets from `f`.
+    typed_value* completer(completer_function f);
 
     std::string name() const override;
     unsigned min_tokens() const override;
@@ -237,6 +244,7 @@ private:
     bool m_take_last = false;
     bool m_counting = false;
     std::function<void(const T&)> m_notifier;
+    completer_function m_completer;
 };
 
 // bool_switch: a typed_value<bool> that takes no token, defaults to false and becomes true

@@ -366,6 +366,12 @@ typed_value<T, Char>* typed_value<T, Char>::take_last() {
 }
 
 template <class T, class Char>
+typed_value<T, Char>* typed_value<T, Char>::completer(completer_function f) {
+    m_completer = std::move(f);
+    return this;
+}
+
+template <class T, class Char>
 std::string typed_value<T, Char>::placeholder() const {
     if (!m_value_name.empty()) {
         return m_value_name;
@@ -424,6 +430,7 @@ value_facts typed_value<T, Char>::facts() const {
     facts.default_text = m_default_value_as_text;
     facts.has_implicit = m_implicit_value.has_value();
     facts.implicit_text = m_implicit_value_as_text;
+    facts.completer = m_completer;
     return facts;
 }
 
