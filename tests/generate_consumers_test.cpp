@@ -669,16 +669,27 @@ std::string first_placeholder(const std::string& text) {
 }
 
 // The templates as they lie in the source tree. zsh and fish read them as they are; the bash
-// template gets plain values for its placeholders, with which it is a script for shellcheck.
+// template gets plain values for its placeholders, with which it is a script for shellcheck,
+// the functions that call the program back among them.
 TEST(CompletionScripts, TemplatesPassTheirCheckers) {
     const scratch_directory scratch;
     const fs::path templates = fs::path(data_dir) / ".." / ".." / "src" / "generate" / "completion";
+    std::ifstream call(templates / "argot_call.bash.in", std::ios::binary);
+    ASSERT_TRUE(call) << (templates / "argot_call.bash.in");
     const std::map<std::string, std::string> plain_values = {
         {"PROGRAM", "tool"},
         {"FUNCTION", "_argot_tool"},
         {"OPTION_CASES", "        '--out') kind=file next=1 ;;"},
         {"NAMES", "'--out'"},
-        {"POSITIONAL", "1"}};
+        {"POSITIONAL", "1"},
+        // Before the placeholders of its own text, which the map orders after it.
+        {"CALL",
+         std::string((std::istreambuf_iterator<char>(call)), std::istreambuf_iterator<char>())},
+        {"CALL_CASE", "        call) _argot_tool_call \"$1\" \"$2\" ;;"},
+        {"CALL_LEVELS", "0"},
+        {"POSITIONAL_CALL", "    _argot_tool_positional 0"},
+        {"REQUEST", "__complete"},
+        {"TIME_LIMIT", "2"}};
     for (const script_checker& checker : script_checkers) {
         ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
         const char* name = checker.template_name;
@@ -1183,18 +1194,26 @@ TEST(CompletionScripts, TreeTemplatesPassTheirCheckers) {
         return std::string((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
     };
+    const std::map<std::string, std::string> call_values = {
+        {"CALL_LEVELS", "1|2"}, {"REQUEST", "__complete"}, {"TIME_LIMIT", "0.5"}};
     const std::map<po::shell, std::map<std::string, std::string>> plain_values = {
         {po::shell::bash,
          {{"QUOTING", source("argot_quoting.bash.in")},
+          {"CALL", source("argot_call.bash.in")},
+          {"CALL_CASE", "        call) _argot_tool_call \"$1\" \"$2\" ;;"},
+          {"POSITIONAL_CALL", "    _argot_tool_positional \"$level\""},
           {"OPTION_CASES", "        '0 --out') kind=file next=1 ;;"},
           {"LEVELS", "        0) names=('--out') commands=('run') positional=1 ;;"},
           {"COMMANDS", "        '0 run') level=1 ;;"}}},
         {po::shell::zsh,
-         {{"OPTION_CASES", "        '0 --out') kind=file next=1 ;;"},
+         {{"CALL", source("argot_call.zsh.in")},
+          {"CALL_WORDS", "    local -a argot_sent=(\"${(@)words[1,CURRENT-1]}\" \"$PREFIX\")"},
+          {"OPTION_CASES", "        '0 --out') kind=file next=1 ;;"},
           {"LEVELS", "        0) argot_specs=('--out=:FILE:_files') argot_commands=('run') ;;"},
           {"COMMANDS", "        '0 run') argot_level=1 ;;"}}},
         {po::shell::fish,
-         {{"VALUES", " '0 --out'"},
+         {{"CALL", source("argot_call.fish.in")},
+          {"VALUES", " '0 --out'"},
           {"NEXT", " '0 --out'"},
           {"COMMAND_NAMES", " '0 run'"},
           {"COMMAND_LEVELS", " 1"},
@@ -1207,6 +1226,7 @@ TEST(CompletionScripts, TreeTemplatesPassTheirCheckers) {
         std::string text = source(name.c_str());
         std::map<std::string, std::string> values = plain_values.at(checker.shell);
         values.insert({{"PROGRAM", "tool"}, {"FUNCTION", "_argot_tool"}});
+        values.insert(call_values.begin(), call_values.end());
         // QUOTING first: its text holds placeholders of its own.
         for (const bool quoting_pass : {true, false}) {
             for (const auto& [placeholder, value] : values) {

@@ -20,6 +20,11 @@ std::string_view fish_commands_completion_template();
 // argot_quoting.bash.in: the value of their "@QUOTING@".
 std::string_view bash_quoting_template();
 
+// The functions that call the program back for the values it computes, argot_call.SHELL.in.
+std::string_view bash_call_template();
+std::string_view zsh_call_template();
+std::string_view fish_call_template();
+
 }  // namespace quill::argot::detail
 
 #endif

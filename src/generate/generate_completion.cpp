@@ -1,4 +1,5 @@
 #include <quill/argot/command.hpp>
+#include <quill/argot/completion.hpp>
 #include <quill/argot/generate.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
@@ -20,8 +21,9 @@ namespace quill::argot {
 
 namespace {
 
-// What the value of an option, or a positional argument, completes to.
-enum class value_kind { none, files, directories, choices };
+// What the value of an option, or a positional argument, completes to; `call`: what the
+// program answers when the script calls it back.
+enum class value_kind { none, files, directories, choices, call };
 
 // completed_option: one option of a completion script, wildcards left out (their names are
 // not known in advance).
@@ -34,11 +36,16 @@ struct completed_option {
     std::vector<std::string> choices;
     bool value_optional = false;
     bool adjacent_only = false;
+    // call: the script's function that calls the program back, for the kind `call`.
+    std::string call;
 };
 
 value_kind kind_of(const detail::declared_option& d) {
     if (!d.takes_value) {
         return value_kind::none;
+    }
+    if (d.facts.completer) {
+        return value_kind::call;
     }
     if (!d.facts.choices.empty()) {
         return value_kind::choices;
@@ -47,7 +54,10 @@ value_kind kind_of(const detail::declared_option& d) {
                                                        : value_kind::files;
 }
 
-std::vector<completed_option> completed_options(const options_description& desc) {
+// completed_options: the options of `desc`; `call` names the function that calls the program
+// back for the values that have a completer.
+std::vector<completed_option> completed_options(const options_description& desc,
+                                                const std::string& call) {
     std::vector<completed_option> options;
     for (const auto& option : desc.options()) {
         const detail::declared_option d = detail::declared(*option);
@@ -63,6 +73,7 @@ std::vector<completed_option> completed_options(const options_description& desc)
         c.choices = d.facts.choices;
         c.value_optional = d.value_optional;
         c.adjacent_only = d.adjacent_only;
+        c.call = c.kind == value_kind::call ? call : std::string();
         options.push_back(std::move(c));
     }
     return options;
@@ -92,6 +103,89 @@ std::string identifier(const std::string& program) {
         }
     }
     return name;
+}
+
+// completed_position: a positional argument of a completion script; `call`: its values are
+// what the program answers.
+struct completed_position {
+    std::string name;
+    bool unlimited = false;
+    bool call = false;
+};
+
+// completed_positions: the positions of `positional`, each with whether its values come from a
+// completer: one that `at` gives for it, or that of the value of its option among `own`.
+std::vector<completed_position> completed_positions(
+    const positional_options_description* positional, const options_description& own,
+    const command* at = nullptr) {
+    std::vector<completed_position> positions;
+    for (const detail::position_name& position : detail::positions(positional)) {
+        bool call = at != nullptr && at->positional_completer(position.name) != nullptr;
+        if (const option_description* option = own.find_nothrow(position.name, false)) {
+            call = call || static_cast<bool>(detail::declared(*option).facts.completer);
+        }
+        positions.push_back({position.name, position.unlimited, call});
+    }
+    return positions;
+}
+
+bool calls_any(const std::vector<completed_position>& positions) {
+    for (const completed_position& position : positions) {
+        if (position.call) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool calls_any(const std::vector<completed_option>& options) {
+    for (const completed_option& option : options) {
+        if (option.kind == value_kind::call) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_completion_options(const completion_options& options) {
+    const std::string& request = options.request;
+    const bool plain = !request.empty() && request.front() != '-' &&
+                       request.find_first_not_of(
+                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                           "0123456789_-") == std::string::npos;
+    if (!plain) {
+        throw std::invalid_argument("write_completion: the request '" + request +
+                                    "' is not a plain word (letters, digits, _ and -, not "
+                                    "beginning with -)");
+    }
+    if (options.time_limit_ms < 1 || options.time_limit_ms > 600000) {
+        throw std::invalid_argument("write_completion: the time limit " +
+                                    std::to_string(options.time_limit_ms) +
+                                    " ms is not from 1 to 600000 ms");
+    }
+}
+
+// seconds_text: a number of milliseconds as seconds in decimal, as sleep(1) reads them ("2",
+// "0.25").
+std::string seconds_text(unsigned milliseconds) {
+    std::string text = std::to_string(milliseconds / 1000);
+    std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return fraction.empty() ? text : text + "." + fraction;
+}
+
+// call_setup: what the functions of a script that call the program back are filled with.
+struct call_setup {
+    std::string function;
+    std::string request;
+    std::string time_limit;
+};
+
+call_setup call_setup_of(const std::string& program, const completion_options& options) {
+    check_completion_options(options);
+    return {"_argot_" + identifier(program), options.request, seconds_text(options.time_limit_ms)};
 }
 
 // single_quoted: `text` as one single-quoted word of bash or zsh.
@@ -148,6 +242,8 @@ const char* kind_word(value_kind kind) {
             return "dir";
         case value_kind::choices:
             return "choice";
+        case value_kind::call:
+            return "call";
         case value_kind::none:
             break;
     }
@@ -233,18 +329,44 @@ std::string bash_names(const std::vector<completed_option>& options) {
     return names;
 }
 
+// bash_quoting: the functions of a bash script that read and quote what the user typed, with
+// those that call the program back where `calls`: for the values of kind `call`, and for the
+// positional arguments of the levels `call_levels` (a case pattern).
+std::string bash_quoting(const call_setup& setup, bool calls, const std::string& call_levels) {
+    std::string call;
+    std::string call_case;
+    if (calls) {
+        call = filled(detail::bash_call_template(),
+                      {{"FUNCTION", setup.function},
+                       {"REQUEST", setup.request},
+                       {"TIME_LIMIT", setup.time_limit},
+                       {"CALL_LEVELS", call_levels.empty() ? "none" : call_levels}});
+        call_case = "        call) " + setup.function + "_call \"$1\" \"$2\" ;;\n";
+    }
+    return filled(detail::bash_quoting_template(),
+                  {{"FUNCTION", setup.function}, {"CALL", call}, {"CALL_CASE", call_case}});
+}
+
 void write_bash(std::ostream& os, const std::string& program,
-                const std::vector<completed_option>& options, bool positional) {
-    const std::string function = "_argot_" + identifier(program);
+                const std::vector<completed_option>& options,
+                const std::vector<completed_position>& positions, const call_setup& setup) {
+    const std::string& function = setup.function;
     const std::string cases = bash_option_cases(options);
     const std::string names = bash_names(options);
-    const std::string quoting = filled(detail::bash_quoting_template(), {{"FUNCTION", function}});
-    os << filled(detail::bash_completion_template(), {{"PROGRAM", program},
-                                                      {"FUNCTION", function},
-                                                      {"OPTION_CASES", cases},
-                                                      {"QUOTING", quoting},
-                                                      {"NAMES", names},
-                                                      {"POSITIONAL", positional ? "1" : "0"}});
+    // Positional arguments that the program answers are not file names, which readline would
+    // quote by itself.
+    const bool positional_call = calls_any(positions);
+    const std::string quoting =
+        bash_quoting(setup, positional_call || calls_any(options), positional_call ? "0" : "");
+    const char* positional = positional_call || positions.empty() ? "0" : "1";
+    os << filled(detail::bash_completion_template(),
+                 {{"PROGRAM", program},
+                  {"FUNCTION", function},
+                  {"OPTION_CASES", cases},
+                  {"QUOTING", quoting},
+                  {"NAMES", names},
+                  {"POSITIONAL", positional},
+                  {"POSITIONAL_CALL", positional_call ? "    " + function + "_positional 0\n" : ""}});
 }
 
 // zsh_explanation: a help text as the explanation of an _arguments option, in brackets; none
@@ -268,8 +390,11 @@ std::string zsh_message(const std::string& placeholder) {
     return message;
 }
 
-std::string zsh_action(value_kind kind, const std::vector<std::string>& choices) {
-    switch (kind) {
+std::string zsh_action(const completed_option& option) {
+    const std::vector<std::string>& choices = option.choices;
+    switch (option.kind) {
+        case value_kind::call:
+            return option.call;
         case value_kind::choices: {
             std::string action = "(";
             for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -292,7 +417,7 @@ std::string zsh_option_specs(const completed_option& option) {
     std::string value;
     if (option.kind != value_kind::none) {
         value = (option.value_optional ? "::" : ":") + zsh_message(option.placeholder) + ":" +
-                zsh_action(option.kind, option.choices);
+                zsh_action(option);
     }
     const std::string explanation = zsh_explanation(option.help);
     std::string specs;
@@ -315,7 +440,7 @@ std::string zsh_option_specs(const completed_option& option) {
 
 // zsh_position_spec: the _arguments specification of the position at `index`, completed by
 // `action`, on a line of its own after a backslash.
-std::string zsh_position_spec(std::size_t index, const detail::position_name& position,
+std::string zsh_position_spec(std::size_t index, const completed_position& position,
                               const std::string& action) {
     std::string spec = position.unlimited ? "*" : std::to_string(index + 1);
     spec += ":";
@@ -324,17 +449,36 @@ std::string zsh_position_spec(std::size_t index, const detail::position_name& po
     return " \\\n        " + single_quoted(spec);
 }
 
+// zsh_call: the values of the placeholders of a zsh script for calling the program back:
+// CALL_WORDS keeps the words typed before _arguments changes them, CALL the function that
+// calls; both empty unless `calls`.
+placeholder_values zsh_call(const call_setup& setup, bool calls, std::string& call) {
+    if (!calls) {
+        return {{"CALL_WORDS", ""}, {"CALL", ""}};
+    }
+    call = filled(detail::zsh_call_template(), {{"FUNCTION", setup.function},
+                                                {"REQUEST", setup.request},
+                                                {"TIME_LIMIT", setup.time_limit}});
+    return {{"CALL_WORDS", "    local -a argot_sent=(\"${(@)words[1,CURRENT-1]}\" \"$PREFIX\")\n"},
+            {"CALL", call}};
+}
+
 void write_zsh(std::ostream& os, const std::string& program,
                const std::vector<completed_option>& options,
-               const std::vector<detail::position_name>& positions) {
+               const std::vector<completed_position>& positions, const call_setup& setup) {
     std::string specs;
     for (const completed_option& option : options) {
         specs += zsh_option_specs(option);
     }
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        specs += zsh_position_spec(i, positions[i], "_files");
+        specs += zsh_position_spec(i, positions[i],
+                                   positions[i].call ? setup.function + "_call" : "_files");
     }
-    os << filled(detail::zsh_completion_template(), {{"PROGRAM", program}, {"SPECS", specs}});
+    std::string call;
+    placeholder_values values =
+        zsh_call(setup, calls_any(options) || calls_any(positions), call);
+    values.insert(values.end(), {{"PROGRAM", program}, {"SPECS", specs}});
+    os << filled(detail::zsh_completion_template(), values);
 }
 
 // fish_value: the arguments of fish's complete that say what the option's value completes to.
@@ -358,6 +502,8 @@ std::string fish_value(const completed_option& option) {
             }
             return takes + " -a " + fish_quoted(choices);
         }
+        case value_kind::call:
+            return takes + " -a " + fish_quoted("(" + option.call + ")");
         case value_kind::none:
             break;
     }
@@ -385,19 +531,45 @@ std::string fish_option_line(const std::string& program, const completed_option&
     return line + "\n";
 }
 
+// fish_call: the function of a fish script that calls the program back; empty unless `calls`.
+std::string fish_call(const call_setup& setup, bool calls) {
+    if (!calls) {
+        return std::string();
+    }
+    return filled(detail::fish_call_template(), {{"FUNCTION", setup.function},
+                                                 {"REQUEST", setup.request},
+                                                 {"TIME_LIMIT", setup.time_limit}});
+}
+
+// fish_positional_call: the complete command that asks the program for the positional
+// arguments where `condition` holds (as well as where the word typed is no option).
+std::string fish_positional_call(const std::string& program, const call_setup& setup,
+                                 const std::string& condition) {
+    return "complete -c " + program + " -n " +
+           fish_quoted(condition + "not string match -q -- '-*' (commandline -ct)") + " -a " +
+           fish_quoted("(" + setup.function + "_call)") + "\n";
+}
+
 void write_fish(std::ostream& os, const std::string& program,
-                const std::vector<completed_option>& options, bool positional) {
+                const std::vector<completed_option>& options,
+                const std::vector<completed_position>& positions, const call_setup& setup) {
+    const bool positional_call = calls_any(positions);
     std::string no_files;
-    if (!positional) {
+    if (positions.empty()) {
         no_files = "# No positional arguments: no file names but for the values that are files.\n";
         no_files += "complete -c " + program + " -f\n";
+    } else if (positional_call) {
+        no_files = "# The positional arguments are what the program answers.\n";
+        no_files += "complete -c " + program + " -f\n";
+        no_files += fish_positional_call(program, setup, "");
     }
     std::string lines;
     for (const completed_option& option : options) {
         lines += fish_option_line(program, option);
     }
+    const std::string call = fish_call(setup, positional_call || calls_any(options));
     os << filled(detail::fish_completion_template(),
-                 {{"PROGRAM", program}, {"NO_FILES", no_files}, {"OPTIONS", lines}});
+                 {{"PROGRAM", program}, {"NO_FILES", no_files}, {"OPTIONS", lines}, {"CALL", call}});
 }
 
 // ---- a tree of commands ----------------------------------------------------------------------
@@ -423,19 +595,21 @@ struct completed_level {
     std::vector<completed_option> own;
     std::vector<completed_option> globals;
     std::vector<completed_command> commands;
-    std::vector<detail::position_name> positions;
+    std::vector<completed_position> positions;
     // accepted: what the level accepts: its own options, then the global options of it and of
     // each command above it, the nearest first.
     std::vector<completed_option> accepted;
 };
 
-void add_levels(std::vector<completed_level>& levels, const command& declared, std::size_t parent) {
+void add_levels(std::vector<completed_level>& levels, const command& declared, std::size_t parent,
+                const std::string& call) {
     const std::size_t index = levels.size();
     levels.emplace_back();
     levels[index].parent = parent;
-    levels[index].own = completed_options(declared.options());
-    levels[index].globals = completed_options(declared.global_options());
-    levels[index].positions = detail::positions(&declared.positional());
+    levels[index].own = completed_options(declared.options(), call);
+    levels[index].globals = completed_options(declared.global_options(), call);
+    levels[index].positions =
+        completed_positions(&declared.positional(), declared.options(), &declared);
     levels[index].accepted = levels[index].own;
     for (std::size_t at = index; at != no_parent; at = levels[at].parent) {
         levels[index].accepted.insert(levels[index].accepted.end(), levels[at].globals.begin(),
@@ -445,14 +619,14 @@ void add_levels(std::vector<completed_level>& levels, const command& declared, s
         levels[index].commands.push_back({child->name(), child->aliases(),
                                           detail::first_help_line(child->summary()),
                                           child->is_hidden(), levels.size()});
-        add_levels(levels, *child, index);
+        add_levels(levels, *child, index, call);
     }
     levels[index].end = levels.size();
 }
 
-std::vector<completed_level> completed_levels(const command& root) {
+std::vector<completed_level> completed_levels(const command& root, const std::string& call) {
     std::vector<completed_level> levels;
-    add_levels(levels, root, no_parent);
+    add_levels(levels, root, no_parent, call);
     return levels;
 }
 
@@ -489,10 +663,17 @@ std::string option_cases(const std::vector<completed_level>& levels) {
 }
 
 void write_bash_tree(std::ostream& os, const std::string& program,
-                     const std::vector<completed_level>& levels) {
-    const std::string function = "_argot_" + identifier(program);
+                     const std::vector<completed_level>& levels, const call_setup& setup) {
+    const std::string& function = setup.function;
     std::string level_cases;
+    std::string call_levels;
+    bool calls = false;
     for (std::size_t i = 0; i < levels.size(); ++i) {
+        const bool positional_call = calls_any(levels[i].positions);
+        calls = calls || positional_call || calls_any(levels[i].accepted);
+        if (positional_call) {
+            call_levels += (call_levels.empty() ? "" : "|") + std::to_string(i);
+        }
         std::string commands;
         for (const completed_command& child : levels[i].commands) {
             if (!child.hidden) {
@@ -501,16 +682,18 @@ void write_bash_tree(std::ostream& os, const std::string& program,
         }
         level_cases += "        " + std::to_string(i) + ") names=(" +
                        bash_names(levels[i].accepted) + ") commands=(" + commands +
-                       ") positional=" + (levels[i].positions.empty() ? "0" : "1") + " ;;\n";
+                       ") positional=" +
+                       (positional_call || levels[i].positions.empty() ? "0" : "1") + " ;;\n";
     }
-    const std::string quoting = filled(detail::bash_quoting_template(), {{"FUNCTION", function}});
     os << filled(detail::bash_commands_completion_template(),
                  {{"PROGRAM", program},
                   {"FUNCTION", function},
                   {"OPTION_CASES", option_cases(levels)},
                   {"LEVELS", level_cases},
                   {"COMMANDS", command_cases(levels, "level")},
-                  {"QUOTING", quoting}});
+                  {"QUOTING", bash_quoting(setup, calls, call_levels)},
+                  {"POSITIONAL_CALL",
+                   call_levels.empty() ? "" : "    " + function + "_positional \"$level\"\n"}});
 }
 
 // zsh_level_specs: the _arguments specifications of a level, each on a line of its own after a
@@ -524,7 +707,8 @@ std::string zsh_level_specs(const completed_level& level, const std::string& fun
     const std::string commands = function + "_commands";
     const bool named = !level.commands.empty();
     for (std::size_t i = 0; i < level.positions.size(); ++i) {
-        specs += zsh_position_spec(i, level.positions[i], named ? commands + " _files" : "_files");
+        const std::string action = level.positions[i].call ? function + "_call" : "_files";
+        specs += zsh_position_spec(i, level.positions[i], named ? commands + " " + action : action);
     }
     if (named && (level.positions.empty() || !level.positions.back().unlimited)) {
         specs += " \\\n        " + single_quoted("*:command:" + commands);
@@ -533,10 +717,12 @@ std::string zsh_level_specs(const completed_level& level, const std::string& fun
 }
 
 void write_zsh_tree(std::ostream& os, const std::string& program,
-                    const std::vector<completed_level>& levels) {
-    const std::string function = "_argot_" + identifier(program);
+                    const std::vector<completed_level>& levels, const call_setup& setup) {
+    const std::string& function = setup.function;
     std::string level_cases;
+    bool calls = false;
     for (std::size_t i = 0; i < levels.size(); ++i) {
+        calls = calls || calls_any(levels[i].positions) || calls_any(levels[i].accepted);
         std::string commands;
         for (const completed_command& child : levels[i].commands) {
             if (!child.hidden) {
@@ -549,12 +735,16 @@ void write_zsh_tree(std::ostream& os, const std::string& program,
                        zsh_level_specs(levels[i], function) + ")\n            argot_commands=(" +
                        commands + ") ;;\n";
     }
-    os << filled(detail::zsh_commands_completion_template(),
-                 {{"PROGRAM", program},
-                  {"FUNCTION", function},
-                  {"OPTION_CASES", option_cases(levels)},
-                  {"LEVELS", level_cases},
-                  {"COMMANDS", command_cases(levels, "argot_level")}});
+    std::string call;
+    placeholder_values values = zsh_call(setup, calls, call);
+    const std::string cases = option_cases(levels);
+    const std::string commands = command_cases(levels, "argot_level");
+    values.insert(values.end(), {{"PROGRAM", program},
+                                 {"FUNCTION", function},
+                                 {"OPTION_CASES", cases},
+                                 {"LEVELS", level_cases},
+                                 {"COMMANDS", commands}});
+    os << filled(detail::zsh_commands_completion_template(), values);
 }
 
 // fish_tables: the words of the fish script's tables, each after a blank: the options that take
@@ -593,7 +783,8 @@ fish_tables fish_tables_of(const std::vector<completed_level>& levels) {
                 tables.command_levels += " " + std::to_string(child.level);
             }
         }
-        if (!levels[i].positions.empty()) {
+        // The positional arguments that the program answers are no file names.
+        if (!levels[i].positions.empty() && !calls_any(levels[i].positions)) {
             tables.positional_levels += " " + std::to_string(i);
         }
     }
@@ -630,13 +821,21 @@ std::string fish_level_lines(const std::string& program, const std::string& func
 }
 
 void write_fish_tree(std::ostream& os, const std::string& program,
-                     const std::vector<completed_level>& levels) {
-    const std::string function = "_argot_" + identifier(program);
+                     const std::vector<completed_level>& levels, const call_setup& setup) {
+    const std::string& function = setup.function;
     const fish_tables tables = fish_tables_of(levels);
     std::string lines;
+    bool calls = false;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         lines += fish_level_lines(program, function, levels, i);
+        if (calls_any(levels[i].positions)) {
+            lines += fish_positional_call(program, setup,
+                                          function + "_at " + std::to_string(i) + "; and ");
+            calls = true;
+        }
+        calls = calls || calls_any(levels[i].accepted);
     }
+    const std::string call = fish_call(setup, calls);
     os << filled(detail::fish_commands_completion_template(),
                  {{"PROGRAM", program},
                   {"FUNCTION", function},
@@ -645,7 +844,8 @@ void write_fish_tree(std::ostream& os, const std::string& program,
                   {"COMMAND_NAMES", tables.command_names},
                   {"COMMAND_LEVELS", tables.command_levels},
                   {"POSITIONAL_LEVELS", tables.positional_levels},
-                  {"LINES", lines}});
+                  {"LINES", lines},
+                  {"CALL", call}});
 }
 
 }  // namespace
@@ -653,34 +853,48 @@ void write_fish_tree(std::ostream& os, const std::string& program,
 void write_completion(std::ostream& os, shell s, const std::string& program,
                       const options_description& desc,
                       const positional_options_description* positional) {
+    write_completion(os, s, program, desc, positional, completion_options());
+}
+
+void write_completion(std::ostream& os, shell s, const std::string& program,
+                      const options_description& desc,
+                      const positional_options_description* positional,
+                      const completion_options& options) {
     check_program(program);
-    const std::vector<completed_option> options = completed_options(desc);
-    const std::vector<detail::position_name> positions = detail::positions(positional);
+    const call_setup setup = call_setup_of(program, options);
+    const std::vector<completed_option> completed = completed_options(desc, setup.function + "_call");
+    const std::vector<completed_position> positions = completed_positions(positional, desc);
     switch (s) {
         case shell::bash:
-            write_bash(os, program, options, !positions.empty());
+            write_bash(os, program, completed, positions, setup);
             break;
         case shell::zsh:
-            write_zsh(os, program, options, positions);
+            write_zsh(os, program, completed, positions, setup);
             break;
         case shell::fish:
-            write_fish(os, program, options, !positions.empty());
+            write_fish(os, program, completed, positions, setup);
             break;
     }
 }
 
 void write_completion(std::ostream& os, shell s, const command& root) {
+    write_completion(os, s, root, completion_options());
+}
+
+void write_completion(std::ostream& os, shell s, const command& root,
+                      const completion_options& options) {
     check_program(root.name());
-    const std::vector<completed_level> levels = completed_levels(root);
+    const call_setup setup = call_setup_of(root.name(), options);
+    const std::vector<completed_level> levels = completed_levels(root, setup.function + "_call");
     switch (s) {
         case shell::bash:
-            write_bash_tree(os, root.name(), levels);
+            write_bash_tree(os, root.name(), levels, setup);
             break;
         case shell::zsh:
-            write_zsh_tree(os, root.name(), levels);
+            write_zsh_tree(os, root.name(), levels, setup);
             break;
         case shell::fish:
-            write_fish_tree(os, root.name(), levels);
+            write_fish_tree(os, root.name(), levels, setup);
             break;
     }
 }

@@ -16,6 +16,7 @@
 
 namespace quill::argot {
 
+struct completion_options;
 struct help_style;
 class command;
 class options_description;
@@ -103,6 +104,20 @@ enum class shell { bash, zsh, fish };
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
+// write_completion: the same script, which also completes the values that the program
+// computes: where an option's value or a positional argument has a completer (of its value,
+// or command::positional_completer), the script calls the program back as `options` says
+// ("PROGRAM __complete SHELL CURRENT -- WORDS...", the words typed so far, as the program would
+// receive them), which answer_completion answers (<quill/argot/completion.hpp>), and offers
+// the values of the answer quoted as choices are, with their descriptions in zsh and fish.
+// An answer that does not come within the time limit, is cut short or holds what a completer
+// printed offers nothing. Everything without a completer is completed as above, and a program
+// without completers gets the same script. Raises std::invalid_argument also for `options`
+// outside the bounds completion_options gives.
+QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
+                                      const options_description& desc,
+                                      const positional_options_description* positional,
+                                      const completion_options& options);
 
 // write_completion: writes a completion script for the tree of commands of `root`, the program
 // named root.name(). The words typed before the cursor choose a command as the parser does:
@@ -114,6 +129,10 @@ QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::stri
 // command is not offered, but once named it completes as any other. Raises
 // std::invalid_argument for a program name as the form above does.
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const command& root);
+// write_completion: the script of the tree that calls the program back for the values of
+// completers, as the form for one description with `options` does.
+QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const command& root,
+                                      const completion_options& options);
 
 // write_config_file: writes the values of `vm` in the format parse_config_file reads: for each
 // option of `desc` in declaration order, its help text as comment lines, then one
