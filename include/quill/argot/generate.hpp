@@ -17,6 +17,7 @@
 namespace quill::argot {
 
 struct help_style;
+class command;
 class options_description;
 class positional_options_description;
 class variables_map;
@@ -40,6 +41,38 @@ QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
                                  const options_description& desc,
                                  const positional_options_description* positional,
                                  const help_style& style);
+
+// write_usage: the usage line of the command of `root` at `names` (empty: the root itself; each
+// name a name or an alias of a child of the command before it): "Usage: " and the names of
+// the commands from the root down ("mygit remote add"), then its options and the global
+// options that apply there as write_usage writes those of one description, its positions,
+// and "COMMAND" when it has children that are not hidden ("[COMMAND]" unless it requires
+// one). A name that no child has raises std::invalid_argument("unknown command 'NAME' for
+// 'PATH'"), PATH the names before it, the root's included.
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names);
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names, const help_style& style);
+
+// write_command_help: the help of the command of `root` at `names`, found as write_usage finds
+// it (a hidden command too, when named): its usage line; after an empty line each, its summary
+// and its description (each line of them a paragraph, wrapped to the line length of the
+// command's options); its options under their caption ("Options" when they have none); the
+// global options that apply there, those of the root first, under "Global options" or the
+// caption they were declared with; "Commands:" and its children that are not hidden, each
+// with its aliases and summary; and `child_help`, in which "{program}" stands for the root's
+// name and "{child}" for the names below the root followed by "COMMAND" ("remote COMMAND"),
+// so that a program with a help command passes "Run '{program} help {child}' for help on a
+// command." (nothing when empty or the command has no visible children). The sections are laid
+// out as help is, in `style`: with a shared column the children share it too; its footer comes
+// last.
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const help_style& style,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
 
 // terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
 // when it holds a decimal number from 1 to 99999, else the width of the terminal on standard
