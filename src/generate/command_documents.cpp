@@ -79,6 +79,7 @@ detail::command_document document_of(const detail::command_view& view,
     detail::command_document document;
     document.page_name = view.page_name();
     document.program = view.program();
+    document.root_name = view.path.front()->name();
     document.usage = detail::command_usage_words(view);
     std::ostringstream usage;
     detail::write_usage_line(usage, document.program, document.usage,

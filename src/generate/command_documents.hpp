@@ -28,6 +28,7 @@ struct command_document {
     // page_name: "mygit-remote-add"; program: "mygit remote add".
     std::string page_name;
     std::string program;
+    std::string root_name;
     std::vector<usage_word> usage;
     // usage_line: the usage line as write_usage writes it, with its newline.
     std::string usage_line;
