@@ -6,6 +6,7 @@
 #include <quill/argot/command.hpp>
 #include <quill/argot/generate.hpp>
 
+#include "mygit_tree.hpp"
 #include "relay_declarations.hpp"
 
 #include <gtest/gtest.h>
@@ -1255,3 +1256,74 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedCommand) {
 }
 
 }  // namespace
+
+// ---- the pages and the document of a command tree ------------------------------------------
+
+// Every page of the tree formats without a warning, and each name in its SEE ALSO section is a
+// page that was written.
+TEST(CommandManPages, GroffAndMandocReadEveryPageAndItsLinksResolve) {
+    ARGOT_NEED(installed("groff"), "groff is not installed (apt-get install groff)");
+    ARGOT_NEED(installed("mandoc"), "mandoc is not installed (apt-get install mandoc)");
+    const argot_test::mygit_tree mygit;
+    const scratch_directory scratch;
+    po::man_page page;
+    page.date = "2024-05-01";
+    page.version = "2.0";
+    page.environment_prefix = "MYGIT_";
+    const std::vector<std::string> files =
+        po::write_man_pages(scratch.path().string(), page, mygit.root);
+    ASSERT_EQ(files.size(), 5u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = sh_quoted((scratch.path() / file).string());
+        const command_result groff =
+            scratch.run("groff -man -Tutf8 -ww -z " + path, scratch.path());
+        EXPECT_EQ(groff.status, 0);
+        EXPECT_EQ(groff.errors, "");
+        const command_result lint = scratch.run("mandoc -Tlint -W warning " + path, scratch.path());
+        EXPECT_EQ(lint.status, 0);
+        EXPECT_EQ(lint.output + lint.errors, "");
+        const command_result shown =
+            scratch.run("mandoc -Tutf8 -Owidth=250 " + path, scratch.path());
+        ASSERT_EQ(shown.status, 0) << shown.errors;
+        const std::string text = plain_text(shown.output);
+        const std::string::size_type see_also = text.find("SEE ALSO ");
+        ASSERT_NE(see_also, std::string::npos) << text;
+        std::istringstream links(text.substr(see_also + 9));
+        std::size_t resolved = 0;
+        for (std::string link; links >> link && link.find("(1)") != std::string::npos;) {
+            const std::string target = link.substr(0, link.find("(1)")) + ".1";
+            EXPECT_TRUE(fs::exists(scratch.path() / target)) << target;
+            EXPECT_NE(std::find(files.begin(), files.end(), target), files.end()) << target;
+            ++resolved;
+        }
+        EXPECT_GT(resolved, 0u) << text;
+    }
+}
+
+// Every link of the table of contents and of the tables of children points at a heading of the
+// document, as GitHub names its anchors.
+TEST(CommandMarkdown, CmarkGfmRendersEveryCommandAndTheLinksBetweenThem) {
+    ARGOT_NEED(installed("cmark-gfm"), "cmark-gfm is not installed (apt-get install cmark-gfm)");
+    const argot_test::mygit_tree mygit;
+    std::ostringstream markdown;
+    po::write_markdown(markdown, mygit.root);
+    const scratch_directory scratch;
+    const fs::path file = scratch.write("mygit.md", markdown.str());
+    const command_result html =
+        scratch.run("cmark-gfm -e autolink -e table " + sh_quoted(file.string()), scratch.path());
+    ASSERT_EQ(html.status, 0) << html.errors;
+    EXPECT_NE(html.output.find("<h1>mygit</h1>"), std::string::npos) << html.output;
+    for (const char* heading : {"<h2>mygit remote</h2>", "<h2>mygit remote add</h2>",
+                                "<h2>mygit remote remove</h2>", "<h2>mygit commit</h2>"}) {
+        EXPECT_EQ(occurrences(html.output, heading), 1u) << heading << "\n" << html.output;
+    }
+    EXPECT_EQ(occurrences(html.output, "<h2>"), 4u);
+    EXPECT_EQ(html.output.find("debug-dump"), std::string::npos);
+    EXPECT_EQ(html.output.find("prune-all"), std::string::npos);
+    std::vector<std::string> links = attribute_values(html.output, "href");
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    EXPECT_EQ(links, (std::vector<std::string>{"#mygit", "#mygit-commit", "#mygit-remote",
+                                               "#mygit-remote-add", "#mygit-remote-remove"}));
+}

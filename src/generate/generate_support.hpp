@@ -11,6 +11,7 @@
 #include <quill/argot/value_semantic.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ std::vector<usage_word> usage_words(const options_description& desc,
 
 // usage_text: one word in plain text.
 std::string usage_text(const usage_word& word);
+
+// write_usage_line: "Usage: " + program and `words` in `style`, broken as write_usage breaks
+// its line for `line_length`.
+void write_usage_line(std::ostream& os, const std::string& program,
+                      const std::vector<usage_word>& words, unsigned line_length,
+                      const help_style& style);
 
 // positions: the names of the positions of `positional` in order (each counted position once,
 // then the trailing name), with whether the last one is unlimited; nothing for null.

@@ -192,20 +192,28 @@ void write_usage(std::ostream& os, const std::string& program, const options_des
 
 void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
                  const positional_options_description* positional, const help_style& style) {
-    const bool color = detail::wants_color(style);
-    const unsigned line_length = detail::description_access::line_length(desc);
-    const unsigned usable = detail::usable_length(line_length);
+    detail::write_usage_line(os, program, detail::usage_words(desc, positional),
+                             detail::description_access::line_length(desc), style);
+}
+
+namespace detail {
+
+void write_usage_line(std::ostream& os, const std::string& program,
+                      const std::vector<usage_word>& words, unsigned line_length,
+                      const help_style& style) {
+    const bool color = wants_color(style);
+    const unsigned usable = usable_length(line_length);
     std::string line = "Usage: " + program;
-    std::size_t indent = detail::text_columns(line) + 1;
+    std::size_t indent = text_columns(line) + 1;
     if (indent + smallest_usage_room > usable) {
-        indent = detail::own_line_indent_for(usable);
+        indent = own_line_indent_for(usable);
     }
-    std::size_t columns = detail::text_columns(line);
+    std::size_t columns = text_columns(line);
     bool line_start = false;
     std::string plain;
-    for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
+    for (const usage_word& word : words) {
         const std::string text = usage_word_in(word, style, color, plain);
-        const std::size_t width = detail::text_columns(plain);
+        const std::size_t width = text_columns(plain);
         if (!line_start && columns + 1 + width > usable) {
             os << line << '\n';
             line.assign(indent, ' ');
@@ -222,6 +230,8 @@ void write_usage(std::ostream& os, const std::string& program, const options_des
     }
     os << line << '\n';
 }
+
+}  // namespace detail
 
 namespace {
 

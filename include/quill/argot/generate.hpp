@@ -42,6 +42,38 @@ QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
                                  const positional_options_description* positional,
                                  const help_style& style);
 
+// write_usage: the usage line of the command of `root` at `names` (empty: the root itself; each
+// name a name or an alias of a child of the command before it): "Usage: " and the names of
+// the commands from the root down ("mygit remote add"), then its options and the global
+// options that apply there as write_usage writes those of one description, its positions,
+// and "COMMAND" when it has children that are not hidden ("[COMMAND]" unless it requires
+// one). A name that no child has raises std::invalid_argument("unknown command 'NAME' for
+// 'PATH'"), PATH the names before it, the root's included.
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names);
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names, const help_style& style);
+
+// write_command_help: the help of the command of `root` at `names`, found as write_usage finds
+// it (a hidden command too, when named): its usage line; after an empty line each, its summary
+// and its description (each line of them a paragraph, wrapped to the line length of the
+// command's options); its options under their caption ("Options" when they have none); the
+// global options that apply there, those of the root first, under "Global options" or the
+// caption they were declared with; "Commands:" and its children that are not hidden, each
+// with its aliases and summary; and `child_help`, in which "{program}" stands for the root's
+// name and "{child}" for the names below the root followed by "COMMAND" ("remote COMMAND"),
+// so that a program with a help command passes "Run '{program} help {child}' for help on a
+// command." (nothing when empty or the command has no visible children). The sections are laid
+// out as help is, in `style`: with a shared column the children share it too; its footer comes
+// last.
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const help_style& style,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
+
 // terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
 // when it holds a decimal number from 1 to 99999, else the width of the terminal on standard
 // output (POSIX systems) or of the console window on the standard output handle (Windows),
@@ -77,6 +109,27 @@ QUILL_ARGOT_API void write_man_page(std::ostream& os, const man_page& page,
                                     const options_description& desc,
                                     const positional_options_description* positional = nullptr);
 
+// write_man_pages: writes a manual page for every command of the tree of `root` that is not
+// hidden (nor below a hidden one) into `directory` (which must exist; "" is the current
+// directory), each named after the names of its commands joined by "-" and the section
+// ("mygit.1", "mygit-remote.1", "mygit-remote-add.1"), and returns those file names, the root's
+// first and each command's before its children's. Each page is written as write_man_page
+// writes one: NAME (the page's name and the command's summary), SYNOPSIS (the usage line of
+// write_usage for the command), DESCRIPTION (each line of the command's description a
+// paragraph), OPTIONS (its own, then the global options that apply there under their captions
+// as write_command_help shows them), COMMANDS (its visible children with their aliases and
+// summaries) where it has children, ENVIRONMENT (when `page` has an environment_prefix: the
+// variable of each option the command declares, its own and its global options, under its key
+// in root.all_options(), as parse_environment with that prefix reads it), and SEE ALSO (the
+// pages of its parent and its children). `page` gives the section, the date and the version
+// of every page, and for the root's page its summary and description in place of the root's
+// own when they are not empty, and the further sections, before SEE ALSO; its name is the
+// root's. A file that cannot be written raises std::system_error("can not write manual page
+// 'FILE'") with the error of the system, after the pages before it were written; a command name
+// with a slash, which cannot name a file, raises std::invalid_argument.
+QUILL_ARGOT_API std::vector<std::string> write_man_pages(const std::string& directory,
+                                                         const man_page& page, const command& root);
+
 // write_markdown: writes the usage line of write_usage in a fenced code block, then a table
 // with one row per option of `desc` (names and placeholder, help text with choices and
 // default), the options of nested groups in tables of their own under their captions in bold.
@@ -85,6 +138,17 @@ QUILL_ARGOT_API void write_man_page(std::ostream& os, const man_page& page,
 QUILL_ARGOT_API void write_markdown(std::ostream& os, const std::string& program,
                                     const options_description& desc,
                                     const positional_options_description* positional = nullptr);
+
+// write_markdown: writes one document for the tree of `root`: a section for every command that
+// is not hidden (nor below a hidden one), the root's under a heading of level 1 followed by a
+// list of links to every section (nested as the commands are), each other one under a heading
+// of level 2 that holds its command's names ("mygit remote add"), in the order of
+// write_man_pages. Each section holds the command's summary and description (each line a
+// paragraph), its usage line and its options as write_markdown writes those of one description
+// (the global options that apply there in tables under their captions), and a table of its
+// visible children, each name linked to its section, with their aliases and summaries. The links
+// are the anchors GitHub gives the headings.
+QUILL_ARGOT_API void write_markdown(std::ostream& os, const command& root);
 
 // shell: the shells write_completion writes for.
 enum class shell { bash, zsh, fish };
