@@ -93,13 +93,14 @@ enum class shell { bash, zsh, fish };
 // an option that declares them, directories for a value whose placeholder ends in DIR or
 // DIRECTORY, nothing for a number, a duration, an enumeration or a string whose value_name
 // says no file (value_facts::type), file names for any other value and for positional
-// arguments when `positional` has positions, and no option names after "--". A value comes after
-// "--name=", or in the next word unless the option takes its value only from its own argument (an
-// implicit value). bash: source the script, or install it as completions/PROGRAM of
-// bash-completion; zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it,
-// or install it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that
-// is empty, begins with "-" or holds a character other than letters, digits and "._+-", which could
-// not be named in every shell.
+// arguments when `positional` has positions, and no option names after "--".
+// A value comes after "--name=", or in the
+// next word unless the option takes its value only from its own argument (an implicit
+// value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
+// zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install
+// it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that is
+// empty, begins with "-" or holds a character other than letters, digits and "._+-", which
+// could not be named in every shell.
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
