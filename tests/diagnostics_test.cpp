@@ -706,6 +706,10 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"file_too_large", &templates::file_too_large},
         {"no_long_name", &templates::no_long_name},
         {"text_and_where", &templates::text_and_where},
+        {"it_must_be_between", &templates::it_must_be_between},
+        {"it_must_be_at_least", &templates::it_must_be_at_least},
+        {"it_must_be_at_most", &templates::it_must_be_at_most},
+        {"it_must_be_a_duration", &templates::it_must_be_a_duration},
     };
     static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
                   "every member of message_templates is in the table");

@@ -1,3 +1,4 @@
+#include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
@@ -103,6 +104,58 @@ void check_choices(const options_description& desc, std::vector<std::string>& pr
     }
 }
 
+// read_back_refused: whether the semantic refuses `texts`, the texts of a value, as being
+// outside its bounds.
+bool read_back_refused(const value_semantic& semantic, const std::vector<std::string>& texts) {
+    std::any value;
+    try {
+        semantic.parse(value, texts, false);
+    } catch (const invalid_option_value& e) {
+        return !e.least().empty() || !e.greatest().empty();
+    } catch (const std::exception&) {
+        return false;  // refused for another reason, which says nothing of the bounds
+    }
+    return false;
+}
+
+// check_bounds: a default or implicit value outside the option's bounds, which no user could
+// give.
+void check_bounds(const options_description& desc, std::vector<std::string>& problems) {
+    for (const auto& option : desc.options()) {
+        const value_semantic& semantic = detail::option_access::semantic(*option);
+        const value_facts facts = semantic.facts();
+        if (facts.least.empty() && facts.greatest.empty()) {
+            continue;
+        }
+        const auto refuse = [&](const char* which, const std::vector<std::string>& texts) {
+            if (!texts.empty() && read_back_refused(semantic, texts)) {
+                std::string shown;
+                for (const std::string& text : texts) {
+                    shown += (shown.empty() ? "" : " ") + text;
+                }
+                problems.push_back(std::string("the ") + which + " value '" + shown + "' of " +
+                                   declared_as(*option) + " is outside its range " + facts.least +
+                                   ".." + facts.greatest);
+            }
+        };
+        if (facts.has_default) {
+            refuse("default", value_texts(semantic, [&semantic](std::any& value) {
+                       return semantic.apply_default(value);
+                   }));
+        }
+        if (facts.has_implicit) {
+            refuse("implicit", value_texts(semantic, [&semantic](std::any& value) {
+                       try {
+                           semantic.parse(value, {}, false);
+                       } catch (const std::exception&) {
+                           return false;
+                       }
+                       return true;
+                   }));
+        }
+    }
+}
+
 void raise_if_any(const std::vector<std::string>& problems) {
     if (problems.empty()) {
         return;
@@ -122,6 +175,7 @@ void check_declarations(const options_description& desc,
     std::vector<std::string> problems;
     check_names(desc, problems);
     check_choices(desc, problems);
+    check_bounds(desc, problems);
     if (positional != nullptr) {
         std::set<std::string> names(positional->m_names.begin(), positional->m_names.end());
         if (!positional->m_trailing.empty()) {
@@ -149,6 +203,7 @@ void check_declarations(const options_description& desc, const std::string& envi
     std::vector<std::string> problems;
     check_names(desc, problems);
     check_choices(desc, problems);
+    check_bounds(desc, problems);
     std::map<std::string, std::string> variables;
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();

@@ -234,13 +234,16 @@ std::string plain_text(const error& e) {
 }
 
 // typed_form: an option's name as the user would write it where `origin` says: "--name" on the
-// command line (a short name as it is), the name in a file, the variable with `prefix` in the
-// environment.
+// command line and in a variable that holds one (a short name as it is), the name in a file,
+// the variable with `prefix` in the environment.
 std::string typed_form(const std::string& name, const option_origin& origin,
                        const std::string& prefix) {
+    const bool command_line = origin.kind == option_origin::command_line ||
+                              (origin.kind == option_origin::environment && origin.source);
+    if (command_line) {
+        return name.size() == 2 && name[0] == '-' ? name : "--" + name;
+    }
     switch (origin.kind) {
-        case option_origin::command_line:
-            return name.size() == 2 && name[0] == '-' ? name : "--" + name;
         case option_origin::environment:
             return detail::environment_variable(prefix, name);
         default:
@@ -283,7 +286,7 @@ std::string listed(const std::vector<std::string>& names, const message_template
 
 // The option named in a message: as written when the origin knows it, otherwise its key.
 std::string named(const error& e, const std::string& key) {
-    if (e.origin().kind == option_origin::environment || e.option_token().empty()) {
+    if (detail::names_option_by_variable(e.origin()) || e.option_token().empty()) {
         return quoted(key);
     }
     return quoted(e.option_token());
@@ -312,7 +315,7 @@ std::string unreachable_note(const std::string& suggestion, const std::string& n
 
 std::string describe_unknown(const unknown_option& e, const message_templates& t) {
     const option_origin& origin = e.origin();
-    const bool environment = origin.kind == option_origin::environment;
+    const bool environment = detail::names_option_by_variable(origin);
     const std::string name = plain_text(e).substr(std::string("unknown option ").size());
     const std::string place = where(origin, t);
     std::string sentence =
@@ -359,7 +362,7 @@ std::string candidates_text(const std::vector<std::string>& forms, std::size_t s
 
 std::string describe_ambiguous(const ambiguous_option& e, const message_templates& t) {
     const std::string name = plain_text(e).substr(std::string("ambiguous option ").size());
-    const std::string prefix = e.origin().kind == option_origin::environment
+    const std::string prefix = detail::names_option_by_variable(e.origin())
                                    ? environment_prefix(e.option_token(), name)
                                    : std::string();
     const std::vector<std::string>& matches =
@@ -463,10 +466,42 @@ const invalid_option_value* with_value(const validation_error& e, std::string& v
     return invalid;
 }
 
+std::string quoted_list(const std::vector<std::string>& texts, const message_templates& t) {
+    std::vector<std::string> quoted_texts;
+    quoted_texts.reserve(texts.size());
+    for (const std::string& text : texts) {
+        quoted_texts.push_back(quoted(text));
+    }
+    return listed(quoted_texts, t);
+}
+
+// what_it_must_be: what a refused value must be, when its option declared it: one of its
+// choices, within its bounds, a duration.
+std::string what_it_must_be(const invalid_option_value& e, const message_templates& t) {
+    if (!e.choices().empty()) {
+        return filled(t.it_must_be, {{"choices", quoted_list(e.choices(), t)}});
+    }
+    const std::string least = library_text(e.least());
+    const std::string greatest = library_text(e.greatest());
+    if (!e.least().empty() && !e.greatest().empty()) {
+        return filled(t.it_must_be_between, {{"least", least}, {"greatest", greatest}});
+    }
+    if (!e.least().empty()) {
+        return filled(t.it_must_be_at_least, {{"least", least}});
+    }
+    if (!e.greatest().empty()) {
+        return filled(t.it_must_be_at_most, {{"greatest", greatest}});
+    }
+    if (!e.units().empty()) {
+        return filled(t.it_must_be_a_duration, {{"units", quoted_list(e.units(), t)}});
+    }
+    return std::string();
+}
+
 std::string describe_validation(const validation_error& e, const message_templates& t) {
     const option_origin& origin = e.origin();
     // In the environment the variable's name, which `where` gives, names the option.
-    const bool environment = origin.kind == option_origin::environment;
+    const bool environment = detail::names_option_by_variable(origin);
     const std::string option = environment ? std::string() : named(e, origin.token);
     const std::string place = where(origin, t);
     std::string value;
@@ -474,14 +509,7 @@ std::string describe_validation(const validation_error& e, const message_templat
         std::string sentence =
             filled(environment ? t.invalid_value_in_environment : t.invalid_value,
                    {{"value", quoted(value)}, {"option", option}, {"where", place}});
-        if (!invalid->choices().empty()) {
-            std::vector<std::string> choices;
-            for (const std::string& choice : invalid->choices()) {
-                choices.push_back(quoted(choice));
-            }
-            sentence += filled(t.it_must_be, {{"choices", listed(choices, t)}});
-        }
-        return sentence;
+        return sentence + what_it_must_be(*invalid, t);
     }
     return filled(environment ? t.refused_value_in_environment : t.refused_value,
                   {{"option", option}, {"where", place}, {"reason", reason(plain_text(e), t)}});
@@ -490,7 +518,7 @@ std::string describe_validation(const validation_error& e, const message_templat
 // A missing dependency is placed at the option that needs the other one.
 std::string describe_dependency(const error& e, const message_templates& t) {
     const std::string needed = after(e.what(), " needs the option ");
-    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+    if (e.option_token().empty() || detail::names_option_by_variable(e.origin())) {
         return text_and_where(e.what(), e.origin(), t);
     }
     return filled(t.needs_option, {{"option", quoted(e.option_token())},
@@ -503,7 +531,7 @@ std::string describe_conflict(const error& e, const message_templates& t) {
     const std::string text = e.what();
     const std::string first = text.substr(0, text.find(" and "));
     const std::string first_option = after(first, "the options ");
-    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+    if (e.option_token().empty() || detail::names_option_by_variable(e.origin())) {
         return text_and_where(text, e.origin(), t);
     }
     return filled(t.cannot_be_used_together, {{"option", quoted(e.option_token())},

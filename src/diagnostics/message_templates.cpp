@@ -56,6 +56,10 @@ message_templates message_templates::english() {
     t.file_too_large = "options configuration file {file} is larger than {limit} bytes";
     t.no_long_name = "the option {option} has no long name, and a configuration file needs one";
     t.text_and_where = "{text} {where}";
+    t.it_must_be_between = "; it must be between {least} and {greatest}";
+    t.it_must_be_at_least = "; it must be at least {least}";
+    t.it_must_be_at_most = "; it must be at most {greatest}";
+    t.it_must_be_a_duration = "; it must be a duration such as '1h30m', in the units {units}";
     return t;
 }
 
@@ -114,6 +118,10 @@ message_templates message_templates::german() {
     t.no_long_name =
         "die Option {option} hat keinen langen Namen, den eine Konfigurationsdatei aber braucht";
     t.text_and_where = "{text} {where}";
+    t.it_must_be_between = "; erlaubt sind Werte von {least} bis {greatest}";
+    t.it_must_be_at_least = "; erlaubt sind Werte ab {least}";
+    t.it_must_be_at_most = "; erlaubt sind Werte bis {greatest}";
+    t.it_must_be_a_duration = "; erlaubt ist eine Dauer wie '1h30m', in den Einheiten {units}";
     return t;
 }
 

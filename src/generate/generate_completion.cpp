@@ -36,15 +36,35 @@ struct completed_option {
     bool adjacent_only = false;
 };
 
+// kind_of: file names for a path, and for text or a value the semantic says nothing of unless
+// a placeholder of its own (a value_name) names something else than a file or a directory; for
+// a number, a duration or an enumeration none: an empty list of choices, a value with nothing
+// to offer.
 value_kind kind_of(const detail::declared_option& d) {
+    using type = value_facts::value_type;
     if (!d.takes_value) {
         return value_kind::none;
     }
     if (!d.facts.choices.empty()) {
         return value_kind::choices;
     }
-    return detail::says_directory(d.facts.placeholder) ? value_kind::directories
-                                                       : value_kind::files;
+    const std::string& placeholder = d.facts.placeholder;
+    const bool directories = detail::says_directory(placeholder);
+    switch (d.facts.type) {
+        case type::number:
+        case type::duration:
+        case type::enumeration:
+            return value_kind::choices;
+        case type::text:
+            if (!directories && !detail::says_file(placeholder) && placeholder != arg) {
+                return value_kind::choices;
+            }
+            break;
+        case type::path:
+        case type::unknown:
+            break;
+    }
+    return directories ? value_kind::directories : value_kind::files;
 }
 
 std::vector<completed_option> completed_options(const options_description& desc) {

@@ -44,6 +44,10 @@ std::string ascii_upper(const std::string& text);
 // case).
 bool says_directory(const std::string& placeholder);
 
+// says_file: whether a placeholder names a file or a path (ends in FILE, FILES, FILENAME, PATH
+// or PATHS, in any case).
+bool says_file(const std::string& placeholder);
+
 // usage_word: one word of the usage line after the program name.
 struct usage_word {
     enum kind_t { options, option, position };

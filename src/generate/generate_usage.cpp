@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -55,13 +56,27 @@ std::string ascii_upper(const std::string& text) {
     return upper;
 }
 
-bool says_directory(const std::string& placeholder) {
+namespace {
+
+bool upper_ends_with(const std::string& placeholder, std::initializer_list<std::string_view> ends) {
     const std::string upper = ascii_upper(placeholder);
-    const auto ends_with = [&upper](std::string_view end) {
-        return upper.size() >= end.size() &&
-               upper.compare(upper.size() - end.size(), end.size(), end.data(), end.size()) == 0;
-    };
-    return ends_with("DIR") || ends_with("DIRECTORY");
+    for (const std::string_view end : ends) {
+        if (upper.size() >= end.size() &&
+            upper.compare(upper.size() - end.size(), end.size(), end.data(), end.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool says_directory(const std::string& placeholder) {
+    return upper_ends_with(placeholder, {"DIR", "DIRECTORY"});
+}
+
+bool says_file(const std::string& placeholder) {
+    return upper_ends_with(placeholder, {"FILE", "FILES", "FILENAME", "PATH", "PATHS"});
 }
 
 std::vector<position_name> positions(const positional_options_description* positional) {

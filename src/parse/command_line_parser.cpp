@@ -243,7 +243,20 @@ struct front_end {
     response_file_limits response_limits;
     // Whether response files must be UTF-8, as the wide parsers read them.
     bool utf8_response_files = false;
+    // The environment variable the arguments are the words of, or null.
+    std::shared_ptr<const std::string> variable;
 };
+
+// from_variable_origin: a command-line origin, or none, as one of the words of the environment
+// variable `variable`.
+void from_variable_origin(option_origin& origin,
+                          const std::shared_ptr<const std::string>& variable) {
+    if (variable &&
+        (origin.kind == option_origin::command_line || origin.kind == option_origin::none)) {
+        origin.kind = option_origin::environment;
+        origin.source = variable;
+    }
+}
 
 // configure: sets up `engine` as `how` says. Without a positional description, nor a way to
 // keep positional arguments, a word that nothing takes would be dropped by store without a
@@ -301,12 +314,14 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
     } catch (error& e) {
         option_origin origin = e.origin();
         restore_typed_position(origin, typed_from);
+        from_variable_origin(origin, how.variable);
         e.set_origin(origin);
         throw;
     }
-    if (!typed_from.empty()) {
+    if (!typed_from.empty() || how.variable) {
         for (option& record : parsed.options) {
             restore_typed_position(record.origin, typed_from);
+            from_variable_origin(record.origin, how.variable);
         }
     }
     return parsed;
@@ -452,6 +467,13 @@ basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files
 }
 
 template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::from_variable(
+    const std::string& variable) {
+    m_variable = std::make_shared<const std::string>(variable);
+    return *this;
+}
+
+template <class Char>
 basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     front_end how;
     how.desc = m_desc;
@@ -464,6 +486,7 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     how.response_file_prefix = m_response_file_prefix;
     how.response_limits = m_response_file_limits;
     how.utf8_response_files = std::is_same_v<Char, wchar_t>;
+    how.variable = m_variable;
     // A parser may run again, so the engine consumes a copy of the arguments.
     return records_as<Char>(run_front_end(m_args, how, m_extra_parser));
 }

@@ -435,6 +435,12 @@ parsed_options parse_environment(const options_description& desc,
 
 std::function<std::string(std::string)> environment_name_mapper(const options_description& desc,
                                                                 const std::string& prefix) {
+    return environment_name_mapper(desc, prefix, {});
+}
+
+std::function<std::string(std::string)> environment_name_mapper(const options_description& desc,
+                                                                const std::string& prefix,
+                                                                std::vector<std::string> ignored) {
     auto options = std::make_shared<std::map<std::string, std::string>>();
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();
@@ -442,8 +448,10 @@ std::function<std::string(std::string)> environment_name_mapper(const options_de
             options->emplace(detail::environment_variable(prefix, long_name), long_name);
         }
     }
-    return [options, prefix, &desc](const std::string& variable) {
-        if (variable.size() <= prefix.size() || variable.compare(0, prefix.size(), prefix) != 0) {
+    auto skipped = std::make_shared<const std::set<std::string>>(ignored.begin(), ignored.end());
+    return [options, skipped, prefix, &desc](const std::string& variable) {
+        if (variable.size() <= prefix.size() || variable.compare(0, prefix.size(), prefix) != 0 ||
+            skipped->count(variable) != 0) {
             return std::string();
         }
         const auto found = options->find(variable);

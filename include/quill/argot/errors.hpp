@@ -182,9 +182,23 @@ public:
     // choices: the values the option allows, when it declared them (typed_value::choices).
     const std::vector<std::string>& choices() const { return m_choices; }
     void set_choices(std::vector<std::string> choices) { m_choices = std::move(choices); }
+    // least / greatest: the bounds the value is outside of, as texts, when the option declared
+    // them (typed_value::range, at_least, at_most); empty for no bound on that side.
+    const std::string& least() const { return m_least; }
+    const std::string& greatest() const { return m_greatest; }
+    void set_bounds(std::string least, std::string greatest) {
+        m_least = std::move(least);
+        m_greatest = std::move(greatest);
+    }
+    // units: the units a duration may be written in, for a value that reads as no duration.
+    const std::vector<std::string>& units() const { return m_units; }
+    void set_units(std::vector<std::string> units) { m_units = std::move(units); }
 
 private:
     std::vector<std::string> m_choices;
+    std::string m_least;
+    std::string m_greatest;
+    std::vector<std::string> m_units;
 };
 
 // too_many_positional_options_error: more positional arguments than the positional options
@@ -375,6 +389,14 @@ struct QUILL_ARGOT_API message_templates {
 
     // Any other error with an origin: its {text} and {where}.
     std::string text_and_where;
+
+    // After invalid_value, for a value outside the bounds its option declares: both bounds,
+    // the {least} alone or the {greatest} alone, as help shows them; for a text that is no
+    // duration, the {units} a duration may have.
+    std::string it_must_be_between;
+    std::string it_must_be_at_least;
+    std::string it_must_be_at_most;
+    std::string it_must_be_a_duration;
 
     static message_templates english();
     static message_templates german();

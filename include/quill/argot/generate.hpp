@@ -156,8 +156,10 @@ enum class shell { bash, zsh, fish };
 // write_completion: writes a completion script for `program` in the language of `s`. It
 // completes the long and short names of the options of `desc` (not wildcards), the choices of
 // an option that declares them, directories for a value whose placeholder ends in DIR or
-// DIRECTORY, file names for any other value and for positional arguments when `positional`
-// has positions, and no option names after "--". A value comes after "--name=", or in the
+// DIRECTORY, nothing for a number, a duration, an enumeration or a string whose value_name
+// says no file (value_facts::type), file names for any other value and for positional
+// arguments when `positional` has positions, and no option names after "--".
+// A value comes after "--name=", or in the
 // next word unless the option takes its value only from its own argument (an implicit
 // value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
 // zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install

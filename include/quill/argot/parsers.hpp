@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,11 @@ public:
     // response file 'FILE': not UTF-8 at line N").
     basic_command_line_parser& response_files(char prefix = '@');
     basic_command_line_parser& response_files(char prefix, const response_file_limits& limits);
+    // from_variable: the arguments are the words of the environment variable `variable` (as
+    // parse_environment_arguments reads them): every record's origin, and every error's, says
+    // environment, with the variable's name as its source and the word's index (from 1) as its
+    // position, the option as written as its token.
+    basic_command_line_parser& from_variable(const std::string& variable);
 
     // run: the records of every argument, in argument order. Raises std::logic_error when no
     // options(...) were given; otherwise what the engine, the response files and the hooks
@@ -108,6 +114,7 @@ private:
     bool m_stop_at_first_positional = false;
     char m_response_file_prefix = '\0';
     response_file_limits m_response_file_limits;
+    std::shared_ptr<const std::string> m_variable;
 };
 
 extern template class QUILL_ARGOT_API basic_command_line_parser<char>;
@@ -289,6 +296,19 @@ QUILL_ARGOT_API parsed_options parse_environment(
 // names of `desc`. check_declarations(desc, prefix) finds options that share a variable.
 QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(
     const options_description& desc, const std::string& prefix);
+// environment_name_mapper: as above, but the variables named in `ignored` (full names, such
+// as APP_CONFIG), which the program reads for itself, are skipped instead of raising.
+QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(
+    const options_description& desc, const std::string& prefix, std::vector<std::string> ignored);
+
+// parse_environment_arguments: the records of a command line kept in the environment variable
+// `variable` (TAR_OPTIONS="--verbose --exclude='*.o'"): its value split by split_unix and read
+// as command_line_parser(words).options(desc).style(style).from_variable(variable).run()
+// reads it; no records when the variable is not set. The records store like any other bundle,
+// so that the bundle stored first, the command line's say, takes precedence.
+QUILL_ARGOT_API parsed_options
+parse_environment_arguments(const std::string& variable, const options_description& desc,
+                            int style = command_line_style::default_style);
 
 // parse_environment: the variables whose names begin with `prefix` (case-sensitive); the rest
 // of the name, lower-cased, is the option name (APP_LOG_LEVEL -> log_level for "APP_").
