@@ -1067,7 +1067,7 @@ std::vector<completion_case> command_completion_cases() {
         {"vcs remote add --config=an", {"another.log"}},
         {"vcs -vc ", every_file},
         {"vcs commit --cleanup ", {"strip", "verbatim"}},
-        {"vcs commit -m an", {"another.log"}},
+        {"vcs commit -m an", {}},
         {"vcs --color=n", {"never"}},
         // The value of an option is no command; one that takes its value only after "=" leaves
         // the next word to name one.
