@@ -180,6 +180,13 @@ std::string roff_usage_word(const detail::usage_word& word) {
             }
             return word.optional ? "[" + text + "]" : text;
         }
+        case detail::usage_word::alternatives: {
+            std::string text;
+            for (const std::string& name : word.names) {
+                text += (text.empty() ? "" : "|") + roff_bold(roff_text(name, true));
+            }
+            return word.one_required ? "{" + text + "}" : "[" + text + "]";
+        }
     }
     return std::string();
 }
@@ -238,6 +245,23 @@ void write_roff_option(std::ostream& os, const option_description& option) {
     }
 }
 
+std::string roff_bold_name(const std::string& name) {
+    return roff_bold(roff_text(name, true));
+}
+
+// write_roff_groups: a paragraph for each group of `desc` that says what it asks.
+void write_roff_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << ".PP\n"
+               << roff_line(detail::group_sentence(group, names, roff_bold_name)) << '\n';
+        }
+    }
+}
+
+// write_roff_options: the options of `desc`, then, at the top, the groups (before the sections
+// of nested descriptions, which would otherwise seem to hold them).
 void write_roff_options(std::ostream& os, const options_description& desc, bool top) {
     if (!top && !detail::description_access::caption(desc).empty()) {
         os << ".SS " << roff_argument(detail::description_access::caption(desc)) << '\n';
@@ -245,7 +269,10 @@ void write_roff_options(std::ostream& os, const options_description& desc, bool 
     for (const option_description* option : detail::description_access::own_options(desc)) {
         write_roff_option(os, *option);
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
+    if (top) {
+        write_roff_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
         write_roff_options(os, *group, false);
     }
 }
@@ -465,7 +492,23 @@ std::string markdown_description_cell(const option_description& option,
     return cell;
 }
 
-void write_markdown_options(std::ostream& os, const options_description& desc) {
+std::string markdown_name(const std::string& name) {
+    return markdown_code(name);
+}
+
+// write_markdown_groups: a paragraph for each group of `desc` that says what it asks.
+void write_markdown_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << '\n' << detail::group_sentence(group, names, markdown_name) << '\n';
+        }
+    }
+}
+
+// write_markdown_options: the tables of `desc` and its nested descriptions; after the top one
+// the groups.
+void write_markdown_options(std::ostream& os, const options_description& desc, bool top) {
     const std::string& caption = detail::description_access::caption(desc);
     const std::vector<const option_description*> own =
         detail::description_access::own_options(desc);
@@ -480,8 +523,11 @@ void write_markdown_options(std::ostream& os, const options_description& desc) {
                << " |\n";
         }
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
-        write_markdown_options(os, *group);
+    if (top) {
+        write_markdown_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
+        write_markdown_options(os, *group, false);
     }
 }
 
@@ -506,13 +552,13 @@ void write_man_page(std::ostream& os, const man_page& page, const options_descri
         os << ".SH DESCRIPTION\n";
         write_roff_paragraphs(os, page.description);
     }
-    if (!desc.options().empty()) {
+    if (!detail::description_access::visible_options(desc).empty()) {
         os << ".SH OPTIONS\n";
         write_roff_options(os, desc, true);
     }
     if (!page.environment_prefix.empty()) {
         std::vector<std::string> entries;
-        for (const auto& option : desc.options()) {
+        for (const option_description* option : detail::description_access::visible_options(desc)) {
             const detail::declared_option d = detail::declared(*option);
             if (d.long_name.empty() || d.wildcard) {
                 continue;
@@ -548,7 +594,7 @@ void write_markdown(std::ostream& os, const std::string& program, const options_
     const std::string text = usage.str();
     const std::string fence(std::max<std::size_t>(3, longest_run(text, '`') + 1), '`');
     os << fence << "text\n" << text << fence << '\n';
-    write_markdown_options(os, desc);
+    write_markdown_options(os, desc, true);
 }
 
 }  // namespace quill::argot

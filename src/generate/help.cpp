@@ -187,10 +187,11 @@ std::ostream& format_one(std::ostream& os, const option_description& opt,
 }
 
 // own_width: the first column width of `desc` as its own section: one more than the widest
-// first column of its options, those of nested groups included, and at least 24.
+// first column of its options, those of nested groups included (hidden ones aside), and at
+// least 24.
 unsigned own_width(const options_description& desc, const layout& how) {
     std::size_t longest = smallest_first_column_text;
-    for (const std::shared_ptr<option_description>& option : desc.options()) {
+    for (const option_description* option : detail::description_access::visible_options(desc)) {
         longest = std::max(longest, detail::first_column_of(*option, how.style, false).columns);
     }
     return static_cast<unsigned>(
@@ -210,14 +211,15 @@ bool leaves_room(const options_description& desc, unsigned width) {
 unsigned shared_width(const options_description& desc, const layout& how) {
     const unsigned own = own_width(desc, how);
     unsigned widest = leaves_room(desc, own) ? own : 0;
-    for (const auto& group : detail::description_access::groups(desc)) {
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
         widest = std::max(widest, shared_width(*group, how));
     }
     return widest;
 }
 
 // print_section: the caption, the options `desc` declared itself, then each group after an
-// empty line; in a column of `shared` (or, when 0, of each section's own width).
+// empty line, hidden groups left out; in a column of `shared` (or, when 0, of each section's
+// own width).
 void print_section(std::ostream& os, const options_description& desc, const layout& how,
                    unsigned shared) {
     const std::string& caption = detail::description_access::caption(desc);
@@ -231,7 +233,7 @@ void print_section(std::ostream& os, const options_description& desc, const layo
         format_one(os, *option, width, line_length, how);
         os.put('\n');
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
         os.put('\n');
         print_section(os, *group, how, shared);
     }

@@ -228,10 +228,11 @@ public:
     // find_nothrow: as find, but returns null when no option matches.
     const option_description* find_nothrow(const std::string& name, bool approx) const;
 
-    // print: writes the two-column help text: the caption, every option not from a group, then
-    // each nested group after an empty line. When a section's first column leaves no room for
-    // a description on the line, each description starts on the next line, indented by four
-    // blanks. A paragraph with two tabs raises error("Only one tab per paragraph is allowed").
+    // print: writes the two-column help text: the caption, every option not from a group, then each
+    // nested group after an empty line; nothing of hidden ones. When a section's first column
+    // leaves no room for a description on the line, each description starts on the next line,
+    // indented by four blanks. A paragraph with two tabs raises error("Only one tab per paragraph
+    // is allowed").
     void print(std::ostream& os) const;
     // print: the same help text in `style`; print(os, help_style()) is print(os).
     void print(std::ostream& os, const help_style& style) const;
