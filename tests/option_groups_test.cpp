@@ -1,5 +1,6 @@
 #include <quill/argot/command.hpp>
 #include <quill/argot/errors.hpp>
+#include <quill/argot/generate.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/value_semantic.hpp>
@@ -436,6 +437,164 @@ TEST(OptionGroups, TarModesAreOneGroup) {
     po::store(command_line({}, desc), none);
     EXPECT_THROW_WHAT(po::notify(none), po::missing_one_of,
                       "one of the options " + all + " is required");
+}
+
+// An archiver's declarations: its modes one of four, its compressions exclusive, a user and a
+// password together, and a hidden group of debugging options, one of which is also in a
+// group with a visible option.
+struct documented {
+    po::options_description desc;
+
+    documented() {
+        po::options_description modes("Modes");
+        modes.add_options()("create,c", "create an archive")("extract,x", "extract files")(
+            "list,t", "list the contents")("delete", "delete from the archive");
+        modes.one_of({"create", "extract", "list", "delete"});
+        po::options_description compression("Compression");
+        compression.add_options()("gzip,z", "filter through gzip")("bzip2,j",
+                                                                   "filter through bzip2");
+        compression.exclusive({"gzip", "bzip2"});
+        po::options_description debugging("Debugging");
+        debugging.add_options()("trace-internals", po::value<int>(), "trace the internals")(
+            "dump-state", "dump the state");
+        debugging.hidden();
+        desc.add_options()("user", po::value<std::string>(), "user name")(
+            "password", po::value<std::string>(), "password");
+        desc.together({"user", "password"});
+        desc.add(modes).add(compression).add(debugging);
+        desc.exclusive({"user", "dump-state"});
+    }
+};
+
+std::string generated(const std::function<void(std::ostream&)>& write) {
+    std::ostringstream out;
+    write(out);
+    return out.str();
+}
+
+TEST(OptionGroups, GeneratorsShowTheGroupsAndNothingHidden) {
+    const documented tar;
+    const po::options_description& desc = tar.desc;
+    po::man_page page;
+    page.name = "tar";
+    page.date = "2026-12-01";
+    page.environment_prefix = "TAR_";
+    const struct {
+        const char* generator;
+        std::string text;
+        // What the text must hold, and the groups in its words.
+        std::vector<std::string> held;
+    } cases[] = {
+        {"usage",
+         generated([&](std::ostream& os) { po::write_usage(os, "tar", desc); }),
+         {"Usage: tar [options] {-c|-x|-t|--delete} [-z|-j]\n"}},
+        {"usage, gnu",
+         generated([&](std::ostream& os) {
+             po::write_usage(os, "tar", desc, nullptr, po::help_style::gnu());
+         }),
+         {"Usage: tar [options] {-c|-x|-t|--delete} [-z|-j]\n"}},
+        {"help", generated([&](std::ostream& os) { os << desc; }), {"Modes:", "--bzip2"}},
+        {"man page",
+         generated([&](std::ostream& os) { po::write_man_page(os, page, desc); }),
+         {"{\\fB\\-c\\fR|\\fB\\-x\\fR|\\fB\\-t\\fR|\\fB\\-\\-delete\\fR}",
+          ".PP\nAll or none of \\fB\\-\\-user\\fR, \\fB\\-\\-password\\fR must be given.\n",
+          ".PP\nExactly one of \\fB\\-\\-create\\fR, \\fB\\-\\-extract\\fR, "
+          "\\fB\\-\\-list\\fR, \\fB\\-\\-delete\\fR must be given.\n",
+          ".PP\nAt most one of \\fB\\-\\-gzip\\fR, \\fB\\-\\-bzip2\\fR may be given.\n.SS "
+          "\"Modes\"\n",
+          "TAR_USER"}},
+        {"markdown",
+         generated([&](std::ostream& os) { po::write_markdown(os, "tar", desc); }),
+         {"tar [options] {-c|-x|-t|--delete} [-z|-j]",
+          "\nAll or none of `--user`, `--password` must be given.\n",
+          "\nExactly one of `--create`, `--extract`, `--list`, `--delete` must be given.\n",
+          "\nAt most one of `--gzip`, `--bzip2` may be given.\n\n**Modes**\n"}},
+        {"bash",
+         generated(
+             [&](std::ostream& os) { po::write_completion(os, po::shell::bash, "tar", desc); }),
+         {"'--create'|'-c') gone+=('--extract' '-x' '--list' '-t' '--delete') ;;",
+          "'--delete') gone+=('--create' '-c' '--extract' '-x' '--list' '-t') ;;",
+          "'--gzip'|'-z') gone+=('--bzip2' '-j') ;;"}},
+        {"zsh",
+         generated(
+             [&](std::ostream& os) { po::write_completion(os, po::shell::zsh, "tar", desc); }),
+         {"'(--extract -x --list -t --delete)-c[create an archive]'",
+          "'(--extract -x --list -t --delete)--create[create an archive]'",
+          "'(--bzip2 -j)--gzip[filter through gzip]'"}},
+        {"fish",
+         generated(
+             [&](std::ostream& os) { po::write_completion(os, po::shell::fish, "tar", desc); }),
+         {"complete -c tar -s 'c' -l 'create' -n 'not __fish_seen_argument -l \\'extract\\' -s "
+          "\\'x\\' -l \\'list\\' -s \\'t\\' -l \\'delete\\'' -d 'create an archive'\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.generator) + ":\n" + c.text);
+        for (const std::string& held : c.held) {
+            EXPECT_NE(c.text.find(held), std::string::npos) << held;
+        }
+        for (const char* hidden : {"trace", "dump-state", "Debugging", "dump the state"}) {
+            EXPECT_EQ(c.text.find(hidden), std::string::npos) << hidden;
+        }
+    }
+}
+
+TEST(OptionGroups, HiddenOptionsParseAndTheDumpWritesTheirValues) {
+    const documented tar;
+    po::variables_map vm;
+    po::store(command_line({"-c", "--trace-internals=3", "--dump-state"}, tar.desc), vm);
+    EXPECT_NO_THROW(po::notify(vm));
+    EXPECT_EQ(vm["trace-internals"].as<int>(), 3);
+    const std::string dump =
+        generated([&](std::ostream& os) { po::write_config_file(os, vm, tar.desc); });
+    EXPECT_NE(dump.find("# create an archive\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n# dump-state: not written"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\ntrace-internals = 3\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("trace the internals"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("dump the state"), std::string::npos) << dump;
+    // A hidden option is still one of its group.
+    po::variables_map both;
+    po::store(command_line({"-c", "--user=u", "--password=p", "--dump-state"}, tar.desc), both);
+    EXPECT_THROW_WHAT(po::notify(both), po::option_conflict,
+                      "the options '--user' and '--dump-state' cannot be used together");
+}
+
+TEST(OptionGroups, HiddenHoldsInTheOuterDescriptionAndItsCopies) {
+    po::options_description inner("Inner");
+    inner.add_options()("secret", "a secret");
+    po::options_description hidden_outer("Hidden outer");
+    hidden_outer.add_options()("internal", "internal");
+    hidden_outer.add(inner);
+    hidden_outer.hidden();
+    po::options_description top;
+    top.add_options()("shown", "shown");
+    top.add(hidden_outer);
+    // Hiding afterwards does not reach the copy that top holds.
+    po::options_description later("Later");
+    later.add_options()("later", "later");
+    top.add(later);
+    later.hidden();
+    const po::options_description copy = top;
+    for (const po::options_description* desc :
+         std::vector<const po::options_description*>{&top, &copy}) {
+        const std::string help = generated([desc](std::ostream& os) { os << *desc; });
+        EXPECT_NE(help.find("--shown"), std::string::npos) << help;
+        EXPECT_NE(help.find("--later"), std::string::npos) << help;
+        for (const char* hidden : {"secret", "internal", "Inner", "Hidden outer"}) {
+            EXPECT_EQ(help.find(hidden), std::string::npos) << hidden << " in\n" << help;
+        }
+        po::variables_map vm;
+        po::store(command_line({"--secret", "--internal"}, *desc), vm);
+        EXPECT_EQ(vm.count("secret") + vm.count("internal"), 2U);
+    }
+    // Hidden by the command that holds it, and in the tree's description.
+    po::command tool("tool");
+    tool.add_command("run").options().add(hidden_outer);
+    const po::options_description all = tool.all_options();
+    po::variables_map vm;
+    po::store(config("[run]\nsecret=1\n", all), vm);
+    const std::string dump =
+        generated([&](std::ostream& os) { po::write_config_file(os, vm, all); });
+    EXPECT_EQ(dump, "[run]\nsecret = 1\n");
 }
 
 }  // namespace

@@ -82,17 +82,20 @@ std::vector<position_name> positions(const positional_options_description* posit
 
 namespace {
 
-bool allows_one(const option_group& group) {
-    return group.kind != option_group::together;
+// shown_alternatives: whether the usage line shows `group` as a word of its own: an exclusive
+// or one_of group of which at least two options are not hidden, like the sentences of the
+// documents.
+bool shown_alternatives(const options_description& desc, const option_group& group) {
+    return group.kind != option_group::together && group_names(desc, group, true).size() > 1;
 }
 
-// in_alternatives: whether `option` is one of an exclusive or one_of group of `desc`, which the
-// usage line shows by its group's word rather than by "[options]".
+// in_alternatives: whether `option` is one of a group that the usage line shows by its own
+// word rather than by "[options]".
 bool in_alternatives(const options_description& desc, const option_description& option) {
     const std::string& key = option.key(std::string());
     for (const option_group& group : description_access::option_groups(desc)) {
-        if (allows_one(group) &&
-            std::find(group.keys.begin(), group.keys.end(), key) != group.keys.end()) {
+        if (std::find(group.keys.begin(), group.keys.end(), key) != group.keys.end() &&
+            shown_alternatives(desc, group)) {
             return true;
         }
     }
@@ -101,10 +104,10 @@ bool in_alternatives(const options_description& desc, const option_description& 
 
 void add_alternatives(std::vector<usage_word>& words, const options_description& desc) {
     for (const option_group& group : description_access::option_groups(desc)) {
-        std::vector<std::string> names = group_names(desc, group, true);
-        if (!allows_one(group) || names.empty()) {
+        if (!shown_alternatives(desc, group)) {
             continue;
         }
+        std::vector<std::string> names = group_names(desc, group, true);
         usage_word word;
         word.kind = usage_word::alternatives;
         word.names = std::move(names);
