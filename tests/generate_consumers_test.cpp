@@ -1327,3 +1327,86 @@ TEST(CommandMarkdown, CmarkGfmRendersEveryCommandAndTheLinksBetweenThem) {
     EXPECT_EQ(links, (std::vector<std::string>{"#mygit", "#mygit-commit", "#mygit-remote",
                                                "#mygit-remote-add", "#mygit-remote-remove"}));
 }
+
+namespace {
+
+// ---- groups of options and hidden ones in completion ----------------------------------------
+
+// An archiver whose modes are one of four, whose compressions exclude each other, with a user
+// and a password that go together and a hidden group.
+po::options_description grouped_declarations() {
+    po::options_description modes("Modes");
+    modes.add_options()("create,c", "create")("extract,x", "extract")("list,t", "list")("delete",
+                                                                                        "delete");
+    modes.one_of({"create", "extract", "list", "delete"});
+    po::options_description compression("Compression");
+    compression.add_options()("gzip,z", "gzip")("bzip2,j", "bzip2");
+    compression.exclusive({"gzip", "bzip2"});
+    po::options_description debugging("Debugging");
+    debugging.add_options()("trace", po::value<int>(), "trace")("dump-state", "dump");
+    debugging.hidden();
+    po::options_description desc;
+    desc.add_options()("user", po::value<std::string>(), "user")("password",
+                                                                 po::value<std::string>(), "pw");
+    desc.together({"user", "password"});
+    desc.add(modes).add(compression).add(debugging);
+    return desc;
+}
+
+class GroupCompletion : public ::testing::TestWithParam<completion_setup> {};
+
+TEST_P(GroupCompletion, LeavesOutTheOthersOfAGroupAndHiddenOptions) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, setup.shell, "tar", grouped_declarations());
+    const fs::path file = scratch.write(
+        std::string(setup.directory) + "/" + setup.before + "tar" + setup.after, script.str());
+    const fs::path work = scratch.path() / "work";
+    scratch.write("work/archive.tar", "");
+    const completion_case cases[] = {
+        {"tar --ex", {"--extract"}},
+        {"tar --d", {"--delete"}},
+        {"tar --tr", {}},
+        {"tar -c --e", {}},
+        {"tar -c --d", {}},
+        {"tar -c --g", {"--gzip"}},
+        {"tar --create --l", {}},
+        {"tar --delete --c", {}},
+        {"tar -t --u", {"--user"}},
+        {"tar -j --gz", {}},
+        {"tar -jc --e", {}},
+        {"tar -jc --g", {}},
+        {"tar --user ann -x --p", {"--password"}},
+        {"tar --user=ann -x --l", {}},
+    };
+    for (const completion_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const command_result completed =
+            scratch.run(std::string(setup.invocation) + " " +
+                            sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                            setup.mode + " " + sh_quoted(file.string()) + " " + sh_quoted(c.line),
+                        work);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, GroupCompletion,
+    ::testing::Values(completion_setup{"bash_sourced", po::shell::bash, "bash",
+                                       "bash --norc --noprofile", "bash_complete.bash", "source",
+                                       "scripts", "", ".bash"},
+                      completion_setup{"zsh_sourced", po::shell::zsh, "zsh", "zsh -f",
+                                       "zsh_complete.zsh", "source", "scripts", "", ".zsh"},
+                      completion_setup{"fish_sourced", po::shell::fish, "fish", "fish --no-config",
+                                       "fish_complete.fish", "source", "scripts", "", ".fish"}),
+    setup_name);
+
+}  // namespace

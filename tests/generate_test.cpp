@@ -790,7 +790,7 @@ TEST(Completion, Bash) {
 
 # _argot_tool_option NAME: what the option NAME takes: sets kind to "" (no value), "file",
 # "dir" or "choice" (the choices in choices), and next to 1 when the value may be the
-# next word.
+# next word; adds to gone the names of the options that NAME leaves out.
 _argot_tool_option()
 {
     kind= next=0 choices=()
@@ -902,7 +902,7 @@ _argot_tool_value()
 _argot_tool()
 {
     local -a names=('--help' '-h' '--level' '-l' '--out' '--color')
-    local -a words=()
+    local -a words=() gone=() offered=()
     local kind next choices word cur expecting=
     local -i i j split=-1 dashdash=0 literal=0 positional=1
     COMPREPLY=()
@@ -931,7 +931,7 @@ _argot_tool()
         ((dashdash)) && continue
         case $word in
             --) dashdash=1 ;;
-            --*=*) ;;
+            --*=*) _argot_tool_option "${word%%=*}" ;;
             --?*)
                 _argot_tool_option "$word"
                 [[ -n $kind ]] && ((next)) && expecting=$word ;;
@@ -965,7 +965,13 @@ _argot_tool()
         if [[ $cur == -* ]]; then
             # Offered with the file names below, the names are quoted by readline as they are.
             ((literal = positional))
-            _argot_tool_offer '' "$cur" "${names[@]}"
+            for word in "${names[@]}"; do
+                for i in "${!gone[@]}"; do
+                    [[ $word == "${gone[i]}" ]] && continue 2
+                done
+                offered+=("$word")
+            done
+            _argot_tool_offer '' "$cur" "${offered[@]}"
         fi
     fi
     if ((positional)); then

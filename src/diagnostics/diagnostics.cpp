@@ -539,6 +539,31 @@ std::string describe_conflict(const error& e, const message_templates& t) {
                                               {"other", library_text(first_option)}});
 }
 
+// quoted_keys: the keys of a group's options as the user writes them, each quoted.
+std::vector<std::string> quoted_keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> quoted_names;
+    quoted_names.reserve(keys.size());
+    for (const std::string& key : keys) {
+        quoted_names.push_back(quoted(detail::shown_key(key)));
+    }
+    return quoted_names;
+}
+
+// describe_one_of: a group of which none was given names no place.
+std::string describe_one_of(const missing_one_of& e, const message_templates& t) {
+    return filled(t.one_of_required,
+                  {{"options", listed(quoted_keys(e.keys()), t.list_separator, t.list_separator)}});
+}
+
+// describe_together: the option as the user wrote it, or by its key where its record says
+// nothing else (a file, a variable).
+std::string describe_together(const missing_together& e, const message_templates& t) {
+    return filled(t.needs_options, {{"option", named(e, detail::shown_key(e.key()))},
+                                    {"where", where(e.origin(), t)},
+                                    {"missing", listed(quoted_keys(e.missing()), t.list_separator,
+                                                       t.list_last_and_separator)}});
+}
+
 // The text of an option without a long name in a configuration file; it names the option in
 // its token alone.
 const char* const long_name_required = "long name required for config file";
@@ -609,6 +634,9 @@ std::string describe_stored(const error& e, const message_templates& t) {
     if (dynamic_cast<const option_conflict*>(&e) != nullptr) {
         return describe_conflict(e, t);
     }
+    if (const auto* together = dynamic_cast<const missing_together*>(&e)) {
+        return describe_together(*together, t);
+    }
     if (dynamic_cast<const required_option*>(&e) != nullptr &&
         origin.kind == option_origin::command_line) {
         // A missing positional argument, by the name it goes by.
@@ -658,6 +686,9 @@ std::string describe(const std::exception& e) {
 }
 
 std::string describe(const std::exception& e, const message_templates& templates) {
+    if (const auto* one_of = dynamic_cast<const missing_one_of*>(&e)) {
+        return describe_one_of(*one_of, templates);
+    }
     const auto* argot_error = dynamic_cast<const error*>(&e);
     if (argot_error == nullptr || argot_error->origin().kind == option_origin::none) {
         return library_text(e.what());

@@ -15,6 +15,7 @@ message_templates message_templates::english() {
     t.in_a_default_value = "in a default value";
     t.list_separator = ", ";
     t.list_last_separator = " or ";
+    t.list_last_and_separator = " and ";
     t.unknown_option = "unknown option {option} {where}";
     t.unknown_variable = "unknown option {where}";
     t.unreachable_by_variable =
@@ -44,6 +45,8 @@ message_templates message_templates::english() {
     t.takes_only_one_value = "option {option} {where} takes only one value";
     t.needs_option = "the option {option} {where} needs the option {needed}";
     t.cannot_be_used_together = "the option {option} {where} cannot be used together with {other}";
+    t.one_of_required = "one of the options {options} is required";
+    t.needs_options = "the option {option} {where} needs {missing}";
     t.argument_missing = "the argument {argument} is required but missing";
     t.too_many_arguments = "too many positional arguments {where}";
     t.too_many_arguments_from = "too many positional arguments: {argument} {where}";
@@ -75,6 +78,7 @@ message_templates message_templates::german() {
     t.in_a_default_value = "in einem Vorgabewert";
     t.list_separator = ", ";
     t.list_last_separator = " oder ";
+    t.list_last_and_separator = " und ";
     t.unknown_option = "unbekannte Option {option} {where}";
     t.unknown_variable = "unbekannte Option {where}";
     t.unreachable_by_variable =
@@ -105,6 +109,8 @@ message_templates message_templates::german() {
     t.needs_option = "die Option {option} {where} setzt die Option {needed} voraus";
     t.cannot_be_used_together =
         "die Option {option} {where} kann nicht zusammen mit {other} verwendet werden";
+    t.one_of_required = "eine der Optionen {options} ist erforderlich";
+    t.needs_options = "die Option {option} {where} setzt {missing} voraus";
     t.argument_missing = "das Argument {argument} ist erforderlich, fehlt aber";
     t.too_many_arguments = "zu viele Positionsargumente {where}";
     t.too_many_arguments_from = "zu viele Positionsargumente: {argument} {where}";

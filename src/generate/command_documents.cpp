@@ -39,8 +39,9 @@ std::vector<detail::environment_entry> environment_of(const command& c,
                                                       const options_description& all) {
     std::map<const value_semantic*, const option_description*> declared;
     for (const options_description* desc : {&c.options(), &c.global_options()}) {
-        for (const std::shared_ptr<option_description>& option : desc->options()) {
-            declared.emplace(option->semantic().get(), option.get());
+        for (const option_description* option :
+             detail::description_access::visible_options(*desc)) {
+            declared.emplace(option->semantic().get(), option);
         }
     }
     std::vector<detail::environment_entry> entries;

@@ -52,7 +52,7 @@ command_help sections_of(const detail::command_view& view, const detail::help_la
     const unsigned line_length = detail::description_access::line_length(target.options());
     command_help help{view, how, line_length, options_description(line_length),
                       detail::visible_children(target)};
-    if (!target.options().options().empty()) {
+    if (!detail::description_access::visible_options(target.options()).empty()) {
         const std::string& caption = detail::description_access::caption(target.options());
         help.options.add(
             detail::with_caption(target.options(), caption.empty() ? "Options" : caption));

@@ -7,6 +7,7 @@
 #include "generate/generate_support.hpp"
 #include "text/help_lines.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -34,6 +35,9 @@ struct completed_option {
     std::vector<std::string> choices;
     bool value_optional = false;
     bool adjacent_only = false;
+    // excluded: the names ("--long", "-s") of the options that an exclusive or one_of group
+    // leaves out once this one is typed.
+    std::vector<std::string> excluded;
 };
 
 // kind_of: file names for a path, and for text or a value the semantic says nothing of unless
@@ -67,9 +71,52 @@ value_kind kind_of(const detail::declared_option& d) {
     return directories ? value_kind::directories : value_kind::files;
 }
 
+// names_of: the names of `option` as typed.
+std::vector<std::string> names_of(const option_description& option) {
+    std::vector<std::string> names;
+    if (!option.long_name().empty()) {
+        names.push_back("--" + option.long_name());
+    }
+    const std::string& short_name = detail::option_access::short_name(option);
+    if (!short_name.empty()) {
+        names.push_back(short_name);
+    }
+    return names;
+}
+
+// excluded_by: the names of the options that share an exclusive or one_of group of `desc`
+// with `option` and are not hidden.
+std::vector<std::string> excluded_by(const options_description& desc,
+                                     const option_description& option,
+                                     const std::vector<const option_description*>& visible) {
+    std::vector<std::string> excluded;
+    const std::string& key = option.key(std::string());
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        if (group.kind == detail::option_group::together ||
+            std::find(group.keys.begin(), group.keys.end(), key) == group.keys.end()) {
+            continue;
+        }
+        for (const option_description* other : visible) {
+            const std::string& other_key = other->key(std::string());
+            if (other_key == key ||
+                std::find(group.keys.begin(), group.keys.end(), other_key) == group.keys.end()) {
+                continue;
+            }
+            for (const std::string& name : names_of(*other)) {
+                if (std::find(excluded.begin(), excluded.end(), name) == excluded.end()) {
+                    excluded.push_back(name);
+                }
+            }
+        }
+    }
+    return excluded;
+}
+
 std::vector<completed_option> completed_options(const options_description& desc) {
     std::vector<completed_option> options;
-    for (const auto& option : desc.options()) {
+    const std::vector<const option_description*> visible =
+        detail::description_access::visible_options(desc);
+    for (const option_description* option : visible) {
         const detail::declared_option d = detail::declared(*option);
         if (d.wildcard || (d.long_name.empty() && d.short_name.empty())) {
             continue;
@@ -83,6 +130,7 @@ std::vector<completed_option> completed_options(const options_description& desc)
         c.choices = d.facts.choices;
         c.value_optional = d.value_optional;
         c.adjacent_only = d.adjacent_only;
+        c.excluded = excluded_by(desc, *option, visible);
         options.push_back(std::move(c));
     }
     return options;
@@ -207,13 +255,14 @@ std::string filled(std::string_view text, const placeholder_values& values) {
     return result;
 }
 
-// bash_option_cases: the branches of the bash function that tells what an option takes, one
-// line for each option that takes a value; each pattern is the name after `key_prefix`.
+// bash_option_cases: the branches of the bash function that tells what an option takes and
+// what it leaves out, one line for each option that takes a value or leaves others out; each
+// pattern is the name after `key_prefix`.
 std::string bash_option_cases(const std::vector<completed_option>& options,
                               const std::string& key_prefix = {}) {
     std::string cases;
     for (const completed_option& option : options) {
-        if (option.kind == value_kind::none) {
+        if (option.kind == value_kind::none && option.excluded.empty()) {
             continue;
         }
         cases += "        ";
@@ -224,12 +273,22 @@ std::string bash_option_cases(const std::vector<completed_option>& options,
             cases += (option.long_name.empty() ? "" : "|") +
                      single_quoted(key_prefix + option.short_name);
         }
-        cases += ") kind=" + std::string(kind_word(option.kind)) +
-                 " next=" + (option.adjacent_only ? "0" : "1");
+        cases += ")";
+        if (option.kind != value_kind::none) {
+            cases += " kind=" + std::string(kind_word(option.kind)) +
+                     " next=" + (option.adjacent_only ? "0" : "1");
+        }
         if (option.kind == value_kind::choices) {
             cases += " choices=(";
             for (std::size_t i = 0; i < option.choices.size(); ++i) {
                 cases += (i == 0 ? "" : " ") + single_quoted(option.choices[i]);
+            }
+            cases += ")";
+        }
+        if (!option.excluded.empty()) {
+            cases += " gone+=(";
+            for (std::size_t i = 0; i < option.excluded.size(); ++i) {
+                cases += (i == 0 ? "" : " ") + single_quoted(option.excluded[i]);
             }
             cases += ")";
         }
@@ -315,20 +374,28 @@ std::string zsh_option_specs(const completed_option& option) {
                 zsh_action(option.kind, option.choices);
     }
     const std::string explanation = zsh_explanation(option.help);
+    // The names that _arguments stops offering once this option is on the line.
+    std::string excluded;
+    for (const std::string& name : option.excluded) {
+        excluded += (excluded.empty() ? "(" : " ") + backslashed(name);
+    }
+    if (!excluded.empty()) {
+        excluded += ")";
+    }
     std::string specs;
     if (!option.short_name.empty()) {
         std::string name = backslashed(option.short_name);
         if (option.kind != value_kind::none) {
             name += option.adjacent_only ? "-" : "+";
         }
-        specs += " \\\n        " + single_quoted(name + explanation + value);
+        specs += " \\\n        " + single_quoted(excluded + name + explanation + value);
     }
     if (!option.long_name.empty()) {
         std::string name = "--" + backslashed(option.long_name);
         if (option.kind != value_kind::none) {
             name += option.adjacent_only ? "=-" : "=";
         }
-        specs += " \\\n        " + single_quoted(name + explanation + value);
+        specs += " \\\n        " + single_quoted(excluded + name + explanation + value);
     }
     return specs;
 }
@@ -384,8 +451,22 @@ std::string fish_value(const completed_option& option) {
     return std::string();
 }
 
+// fish_exclusion: the condition that offers `option` only while none of the options it
+// excludes is on the line; empty when it excludes none.
+std::string fish_exclusion(const completed_option& option) {
+    if (option.excluded.empty()) {
+        return std::string();
+    }
+    std::string seen = "not __fish_seen_argument";
+    for (const std::string& name : option.excluded) {
+        seen += name.size() == 2 ? " -s " + fish_quoted(name.substr(1))
+                                 : " -l " + fish_quoted(name.substr(2));
+    }
+    return seen;
+}
+
 // fish_option_line: the complete command of one option, which applies where `condition` holds
-// when one is given.
+// when one is given, and while none of the options it excludes is on the line.
 std::string fish_option_line(const std::string& program, const completed_option& option,
                              const std::string& condition = {}) {
     std::string line = "complete -c " + program;
@@ -399,6 +480,10 @@ std::string fish_option_line(const std::string& program, const completed_option&
         line += " -l " + fish_quoted(option.long_name);
     }
     line += fish_value(option);
+    const std::string exclusion = fish_exclusion(option);
+    if (!exclusion.empty()) {
+        line += " -n " + fish_quoted(exclusion);
+    }
     if (!option.help.empty()) {
         line += " -d " + fish_quoted(option.help);
     }

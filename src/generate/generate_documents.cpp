@@ -182,6 +182,13 @@ std::string roff_usage_word(const detail::usage_word& word) {
             }
             return word.optional ? "[" + text + "]" : text;
         }
+        case detail::usage_word::alternatives: {
+            std::string text;
+            for (const std::string& name : word.names) {
+                text += (text.empty() ? "" : "|") + roff_bold(roff_text(name, true));
+            }
+            return word.one_required ? "{" + text + "}" : "[" + text + "]";
+        }
     }
     return std::string();
 }
@@ -240,6 +247,23 @@ void write_roff_option(std::ostream& os, const option_description& option) {
     }
 }
 
+std::string roff_bold_name(const std::string& name) {
+    return roff_bold(roff_text(name, true));
+}
+
+// write_roff_groups: a paragraph for each group of `desc` that says what it asks.
+void write_roff_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << ".PP\n"
+               << roff_line(detail::group_sentence(group, names, roff_bold_name)) << '\n';
+        }
+    }
+}
+
+// write_roff_options: the options of `desc`, then, at the top, the groups (before the sections
+// of nested descriptions, which would otherwise seem to hold them).
 void write_roff_options(std::ostream& os, const options_description& desc, bool top) {
     if (!top && !detail::description_access::caption(desc).empty()) {
         os << ".SS " << roff_argument(detail::description_access::caption(desc)) << '\n';
@@ -247,7 +271,10 @@ void write_roff_options(std::ostream& os, const options_description& desc, bool 
     for (const option_description* option : detail::description_access::own_options(desc)) {
         write_roff_option(os, *option);
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
+    if (top) {
+        write_roff_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
         write_roff_options(os, *group, false);
     }
 }
@@ -467,7 +494,23 @@ std::string markdown_description_cell(const option_description& option,
     return cell;
 }
 
-void write_markdown_options(std::ostream& os, const options_description& desc) {
+std::string markdown_name(const std::string& name) {
+    return markdown_code(name);
+}
+
+// write_markdown_groups: a paragraph for each group of `desc` that says what it asks.
+void write_markdown_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << '\n' << detail::group_sentence(group, names, markdown_name) << '\n';
+        }
+    }
+}
+
+// write_markdown_options: the tables of `desc` and its nested descriptions; after the top one
+// the groups.
+void write_markdown_options(std::ostream& os, const options_description& desc, bool top) {
     const std::string& caption = detail::description_access::caption(desc);
     const std::vector<const option_description*> own =
         detail::description_access::own_options(desc);
@@ -482,8 +525,11 @@ void write_markdown_options(std::ostream& os, const options_description& desc) {
                << " |\n";
         }
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
-        write_markdown_options(os, *group);
+    if (top) {
+        write_markdown_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
+        write_markdown_options(os, *group, false);
     }
 }
 
@@ -520,7 +566,7 @@ void write_roff_description(std::ostream& os, const std::string& description) {
 }
 
 void write_roff_options_section(std::ostream& os, const options_description& desc) {
-    if (!desc.options().empty()) {
+    if (!detail::description_access::visible_options(desc).empty()) {
         os << ".SH OPTIONS\n";
         write_roff_options(os, desc, true);
     }
@@ -674,7 +720,7 @@ void write_command_markdown(std::ostream& os, const command_document& document,
     write_markdown_paragraphs(os, document.description);
     os << '\n';
     write_usage_fence(os, document.usage_line);
-    write_markdown_options(os, document.options);
+    write_markdown_options(os, document.options, true);
     write_markdown_children(os, document);
 }
 
@@ -688,8 +734,8 @@ void write_man_page(std::ostream& os, const man_page& page, const options_descri
     write_roff_description(os, page.description);
     write_roff_options_section(os, desc);
     std::vector<detail::environment_entry> entries;
-    for (const auto& option : desc.options()) {
-        entries.push_back({option.get(), option->long_name()});
+    for (const option_description* option : detail::description_access::visible_options(desc)) {
+        entries.push_back({option, option->long_name()});
     }
     write_roff_environment(os, page.environment_prefix, entries);
     write_roff_sections(os, page);
@@ -700,7 +746,7 @@ void write_markdown(std::ostream& os, const std::string& program, const options_
     std::ostringstream usage;
     write_usage(usage, program, desc, positional);
     write_usage_fence(os, usage.str());
-    write_markdown_options(os, desc);
+    write_markdown_options(os, desc, true);
 }
 
 }  // namespace quill::argot

@@ -50,11 +50,15 @@ bool says_file(const std::string& placeholder);
 
 // usage_word: one word of the usage line after the program name.
 struct usage_word {
-    enum kind_t { options, option, position };
+    enum kind_t { options, option, position, alternatives };
     kind_t kind = options;
     // For an option: its name as written ("--name", "-x"); for a position: its name as
     // written ("SOURCE").
     std::string name;
+    // For the options of an exclusive or one_of group: the name of each, its short name where
+    // it has one ("-c", "--delete"), and whether one must be given: "{-c|-x}", else "[-c|-x]".
+    std::vector<std::string> names;
+    bool one_required = false;
     // For an option that takes a value: its placeholder, and whether the value may be left out.
     std::string placeholder;
     bool value_optional = false;
@@ -64,8 +68,8 @@ struct usage_word {
     bool optional = false;
 };
 
-// usage_words: "[options]", the required options and the positions, as write_usage writes
-// them.
+// usage_words: "[options]", the required options, the exclusive and one_of groups and the
+// positions, as write_usage writes them; hidden options left out.
 std::vector<usage_word> usage_words(const options_description& desc,
                                     const positional_options_description* positional);
 
@@ -85,6 +89,17 @@ struct position_name {
     bool unlimited = false;
 };
 std::vector<position_name> positions(const positional_options_description* positional);
+
+// group_names: the options of `group` in `desc` that are not hidden, each by its long name
+// ("--create") or, for one with only a short name, its short name; by its short name where it
+// has one when `short_first`.
+std::vector<std::string> group_names(const options_description& desc, const option_group& group,
+                                     bool short_first);
+
+// group_sentence: what `group` asks of the user, in words, with `names` as group_names gives
+// them, each as `shown` writes it: "Exactly one of --create, --extract, --list must be given."
+std::string group_sentence(const option_group& group, const std::vector<std::string>& names,
+                           std::string (*shown)(const std::string&));
 
 }  // namespace quill::argot::detail
 

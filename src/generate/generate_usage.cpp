@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -93,6 +95,81 @@ std::vector<position_name> positions(const positional_options_description* posit
     return names;
 }
 
+namespace {
+
+// shown_alternatives: whether the usage line shows `group` as a word of its own: an exclusive
+// or one_of group of which at least two options are not hidden, like the sentences of the
+// documents.
+bool shown_alternatives(const options_description& desc, const option_group& group) {
+    return group.kind != option_group::together && group_names(desc, group, true).size() > 1;
+}
+
+// in_alternatives: whether `option` is one of a group that the usage line shows by its own
+// word rather than by "[options]".
+bool in_alternatives(const options_description& desc, const option_description& option) {
+    const std::string& key = option.key(std::string());
+    for (const option_group& group : description_access::option_groups(desc)) {
+        if (std::find(group.keys.begin(), group.keys.end(), key) != group.keys.end() &&
+            shown_alternatives(desc, group)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void add_alternatives(std::vector<usage_word>& words, const options_description& desc) {
+    for (const option_group& group : description_access::option_groups(desc)) {
+        if (!shown_alternatives(desc, group)) {
+            continue;
+        }
+        std::vector<std::string> names = group_names(desc, group, true);
+        usage_word word;
+        word.kind = usage_word::alternatives;
+        word.names = std::move(names);
+        word.one_required = group.kind == option_group::one_of;
+        words.push_back(std::move(word));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> group_names(const options_description& desc, const option_group& group,
+                                     bool short_first) {
+    std::vector<std::string> names;
+    const std::vector<std::shared_ptr<option_description>>& options = desc.options();
+    for (const std::string& key : group.keys) {
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            if (options[i]->key(std::string()) != key) {
+                continue;
+            }
+            if (!description_access::hidden(desc, i)) {
+                const std::string& short_name = option_access::short_name(*options[i]);
+                const bool by_short = short_name.size() == 2 && (short_first || key == short_name);
+                names.push_back(by_short ? short_name : "--" + key);
+            }
+            break;
+        }
+    }
+    return names;
+}
+
+std::string group_sentence(const option_group& group, const std::vector<std::string>& names,
+                           std::string (*shown)(const std::string&)) {
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + shown(name);
+    }
+    switch (group.kind) {
+        case option_group::exclusive:
+            return "At most one of " + list + " may be given.";
+        case option_group::one_of:
+            return "Exactly one of " + list + " must be given.";
+        case option_group::together:
+            break;
+    }
+    return "All or none of " + list + " must be given.";
+}
+
 std::vector<usage_word> usage_words(const options_description& desc,
                                     const positional_options_description* positional) {
     const std::vector<position_name> names = positions(positional);
@@ -109,13 +186,15 @@ std::vector<usage_word> usage_words(const options_description& desc,
     std::vector<usage_word> words;
     bool any_optional = false;
     std::vector<usage_word> required;
-    for (const auto& option : desc.options()) {
+    const std::vector<const option_description*> visible =
+        description_access::visible_options(desc);
+    for (const option_description* option : visible) {
         const declared_option d = declared(*option);
         if (!d.long_name.empty() && names_a_position(d.long_name)) {
             continue;
         }
         if (!d.required) {
-            any_optional = true;
+            any_optional = any_optional || !in_alternatives(desc, *option);
             continue;
         }
         usage_word word;
@@ -131,6 +210,7 @@ std::vector<usage_word> usage_words(const options_description& desc,
         words.emplace_back();
     }
     words.insert(words.end(), required.begin(), required.end());
+    add_alternatives(words, desc);
     for (const position_name& name : names) {
         const option_description* option = desc.find_nothrow(name.name, false);
         usage_word word;
@@ -157,6 +237,13 @@ std::string usage_text(const usage_word& word) {
             const std::string text = word.unlimited ? word.name + "..." : word.name;
             return word.optional ? "[" + text + "]" : text;
         }
+        case usage_word::alternatives: {
+            std::string text;
+            for (const std::string& name : word.names) {
+                text += (text.empty() ? "" : "|") + name;
+            }
+            return word.one_required ? "{" + text + "}" : "[" + text + "]";
+        }
     }
     return std::string();
 }
@@ -178,6 +265,14 @@ std::string usage_word_in(const detail::usage_word& word, const help_style& styl
     if (word.kind == detail::usage_word::options || (!color && !gnu)) {
         plain = detail::usage_text(word);
         return plain;
+    }
+    if (word.kind == detail::usage_word::alternatives) {
+        plain = detail::usage_text(word);
+        std::string text;
+        for (const std::string& name : word.names) {
+            text += (text.empty() ? "" : "|") + detail::sgr(detail::bold_sgr, name, color);
+        }
+        return word.one_required ? "{" + text + "}" : "[" + text + "]";
     }
     if (word.kind == detail::usage_word::position) {
         const std::string text = word.unlimited ? word.name + "..." : word.name;

@@ -187,9 +187,12 @@ unsigned column_width_for(std::size_t widest_text) {
            1;
 }
 
+// own_width: the first column width of `desc` as its own section: one more than the widest
+// first column of its options, those of nested groups included (hidden ones aside), and at
+// least 24.
 unsigned own_width(const options_description& desc, const help_layout& how) {
     std::size_t longest = 0;
-    for (const std::shared_ptr<option_description>& option : desc.options()) {
+    for (const option_description* option : description_access::visible_options(desc)) {
         longest = std::max(longest, first_column_of(*option, how.style, false).columns);
     }
     return column_width_for(longest);
@@ -203,12 +206,15 @@ bool leaves_room(unsigned line_length, unsigned width) {
 unsigned shared_width(const options_description& desc, const help_layout& how) {
     const unsigned own = own_width(desc, how);
     unsigned widest = leaves_room(description_access::line_length(desc), own) ? own : 0;
-    for (const auto& group : description_access::groups(desc)) {
+    for (const options_description* group : description_access::visible_groups(desc)) {
         widest = std::max(widest, shared_width(*group, how));
     }
     return widest;
 }
 
+// print_section: the caption, the options `desc` declared itself, then each group after an
+// empty line, hidden groups left out; in a column of `shared` (or, when 0, of each section's
+// own width).
 void print_section(std::ostream& os, const options_description& desc, const help_layout& how,
                    unsigned shared) {
     const std::string& caption = description_access::caption(desc);
@@ -223,7 +229,7 @@ void print_section(std::ostream& os, const options_description& desc, const help
                     width, line_length, how);
         os.put('\n');
     }
-    for (const auto& group : description_access::groups(desc)) {
+    for (const options_description* group : description_access::visible_groups(desc)) {
         os.put('\n');
         print_section(os, *group, how, shared);
     }

@@ -188,7 +188,10 @@ options_description::options_description(const options_description& other)
       m_belong_to_group(other.m_belong_to_group),
       m_groups(other.m_groups),
       m_required(other.m_required),
-      m_with_default(other.m_with_default) {
+      m_with_default(other.m_with_default),
+      m_option_groups(other.m_option_groups),
+      m_hidden_options(other.m_hidden_options),
+      m_hidden(other.m_hidden) {
     // Last, so that nothing can throw once the copy of the index is owned.
     if (other.m_index != nullptr) {
         m_index = new detail::option_index(*other.m_index);
@@ -203,7 +206,10 @@ options_description::options_description(options_description&& other) noexcept
       m_groups(std::move(other.m_groups)),
       m_index(std::exchange(other.m_index, nullptr)),
       m_required(std::move(other.m_required)),
-      m_with_default(std::move(other.m_with_default)) {}
+      m_with_default(std::move(other.m_with_default)),
+      m_option_groups(std::move(other.m_option_groups)),
+      m_hidden_options(std::move(other.m_hidden_options)),
+      m_hidden(other.m_hidden) {}
 
 options_description& options_description::operator=(const options_description& other) {
     if (this != &other) {
@@ -224,6 +230,9 @@ options_description& options_description::operator=(options_description&& other)
         m_index = std::exchange(other.m_index, nullptr);
         m_required = std::move(other.m_required);
         m_with_default = std::move(other.m_with_default);
+        m_option_groups = std::move(other.m_option_groups);
+        m_hidden_options = std::move(other.m_hidden_options);
+        m_hidden = other.m_hidden;
     }
     return *this;
 }
@@ -244,6 +253,7 @@ void options_description::add(std::shared_ptr<option_description> desc) {
     }
     m_options.push_back(std::move(desc));
     m_belong_to_group.push_back(false);
+    m_hidden_options.push_back(false);
     try {
         if (m_index) {
             add_to_index(*m_index, *m_options.back(), m_options.size() - 1);
@@ -271,11 +281,71 @@ options_description& options_description::add(const options_description& desc) {
     group->m_options = desc.m_options;
     group->m_belong_to_group = desc.m_belong_to_group;
     group->m_groups = desc.m_groups;
+    group->m_option_groups = desc.m_option_groups;
+    group->m_hidden_options = desc.m_hidden_options;
+    group->m_hidden = desc.m_hidden;
     m_groups.push_back(group);
-    for (const std::shared_ptr<option_description>& option : group->m_options) {
-        add(option);
+    for (std::size_t i = 0; i < group->m_options.size(); ++i) {
+        add(group->m_options[i]);
         m_belong_to_group.back() = true;
+        m_hidden_options.back() = group->m_hidden || group->m_hidden_options[i];
     }
+    m_option_groups.insert(m_option_groups.end(), group->m_option_groups.begin(),
+                           group->m_option_groups.end());
+    return *this;
+}
+
+namespace {
+
+// checked_group: a group of `kind` of the options with `keys` among `options`, or
+// std::invalid_argument naming what is wrong with it.
+detail::option_group checked_group(const std::vector<std::shared_ptr<option_description>>& options,
+                                   detail::option_group::kind_t kind,
+                                   std::vector<std::string> keys) {
+    if (keys.size() < 2) {
+        throw std::invalid_argument("an option group needs at least two options");
+    }
+    const std::string no_option_text;
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        if (std::find(keys.begin(), key, *key) != key) {
+            throw std::invalid_argument("the option group names '" + *key + "' twice");
+        }
+        const bool declared =
+            std::any_of(options.begin(), options.end(),
+                        [&key, &no_option_text](const std::shared_ptr<option_description>& option) {
+                            const std::string& declared_key = option->key(no_option_text);
+                            return !declared_key.empty() && declared_key == *key;
+                        });
+        if (!declared) {
+            throw std::invalid_argument("the option group names '" + *key +
+                                        "', which no declared option has as its key");
+        }
+    }
+    return {kind, std::move(keys)};
+}
+
+}  // namespace
+
+options_description& options_description::exclusive(std::vector<std::string> keys) {
+    m_option_groups.push_back(
+        checked_group(m_options, detail::option_group::exclusive, std::move(keys)));
+    return *this;
+}
+
+options_description& options_description::one_of(std::vector<std::string> keys) {
+    m_option_groups.push_back(
+        checked_group(m_options, detail::option_group::one_of, std::move(keys)));
+    return *this;
+}
+
+options_description& options_description::together(std::vector<std::string> keys) {
+    m_option_groups.push_back(
+        checked_group(m_options, detail::option_group::together, std::move(keys)));
+    return *this;
+}
+
+options_description& options_description::hidden(bool hide) {
+    m_hidden = hide;
     return *this;
 }
 

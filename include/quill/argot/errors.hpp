@@ -283,6 +283,41 @@ private:
     std::string m_option_name;
 };
 
+// missing_one_of: notify() found none of the options of a one_of() group given. what() is
+// "one of the options '--create', '--extract', '--list' is required", the options in the
+// group's order ("-x" for one with only a short name); keys() are their keys.
+class QUILL_ARGOT_API missing_one_of : public error {
+public:
+    explicit missing_one_of(std::vector<std::string> keys);
+    ~missing_one_of() override;
+    missing_one_of(const missing_one_of&) = default;
+    missing_one_of& operator=(const missing_one_of&) = default;
+
+    const std::vector<std::string>& keys() const { return m_keys; }
+
+private:
+    std::vector<std::string> m_keys;
+};
+
+// missing_together: notify() found some options of a together() group given, but not all.
+// what() is "the option '--a' needs '--b'", "... needs '--b' and '--c'", "... needs '--b',
+// '--c' and '--d'": `key` the first given in the group's order, `missing` the keys of those
+// not given, in that order. Its origin is that of `key`'s value.
+class QUILL_ARGOT_API missing_together : public error {
+public:
+    missing_together(std::string key, std::vector<std::string> missing);
+    ~missing_together() override;
+    missing_together(const missing_together&) = default;
+    missing_together& operator=(const missing_together&) = default;
+
+    const std::string& key() const { return m_key; }
+    const std::vector<std::string>& missing() const { return m_missing; }
+
+private:
+    std::string m_key;
+    std::vector<std::string> m_missing;
+};
+
 // describe: the one line a program should show its user for `e`: what went wrong in plain
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
@@ -315,9 +350,11 @@ struct QUILL_ARGOT_API message_templates {
     std::string in_environment_variable;  // before the variable's name
     std::string in_a_default_value;       // a declared default
 
-    // The joints of a list ({suggestions}, {choices}, {candidates}): 'a', 'b' or 'c'.
+    // The joints of a list ({suggestions}, {choices}, {candidates}): 'a', 'b' or 'c'. The
+    // options that a together() group misses ({missing}): 'a', 'b' and 'c'.
     std::string list_separator;
     std::string list_last_separator;
+    std::string list_last_and_separator;
 
     // An unknown name: {option} {where}; in the environment {where} alone, as the variable
     // names the option. Then, when the variable the user set is the one a close option would
@@ -367,6 +404,11 @@ struct QUILL_ARGOT_API message_templates {
     std::string takes_only_one_value;
     std::string needs_option;
     std::string cannot_be_used_together;
+    // Groups: none of a one_of() group given (its {options}, each quoted, after one another
+    // with list_separator); some of a together() group without the others: the first given
+    // {option} {where}, the {missing} ones.
+    std::string one_of_required;
+    std::string needs_options;
 
     // A positional argument that is missing ({argument}, its name) or one too many
     // (too_many_arguments_from with the {argument} quoted, {where}; too_many_arguments when
@@ -410,8 +452,9 @@ QUILL_ARGOT_API std::string describe(const std::exception& e, const message_temp
 // <sysexits.h>, decided by where the error came from:
 // - 64 (EX_USAGE): an error of the command line, response files and their contents included,
 //   and an argot error that names no source: what the program's own lookups and splits of the
-//   user's text raise, and a required option that no source gave, which the user mends on the
-//   command line;
+//   user's text raise, and a required option or a one_of() group that no source gave, which
+//   the user mends on the command line (a conflict or a missing_together is an error of the
+//   source of the option it is placed at);
 // - 78 (EX_CONFIG): an error of a configuration file or stream (a file over its byte limit, a
 //   stream that stopped before its end) or of the environment;
 // - 66 (EX_NOINPUT): a configuration file that parse_config_file cannot open, and a response

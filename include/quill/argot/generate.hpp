@@ -25,7 +25,10 @@ class variables_map;
 // write_usage: writes "Usage: PROGRAM [options] REQUIRED... POSITIONAL..." and a newline. The
 // options of `desc` that are not required and name no position stand together as
 // "[options]"; each required one follows as "--name ARG" (its placeholder, "[=ARG]" when the
-// value may be left out; "-x ARG" for an option with only a short name). The positions of
+// value may be left out; "-x ARG" for an option with only a short name). Each one_of group
+// follows as "{-c|-x|-t}" and each exclusive group as "[-c|-x|-t]" (its options by their short
+// names where they have them, else "--name"), in the order they were declared; their options
+// do not make "[options]". Hidden options are left out. The positions of
 // `positional` follow in order as their names upper-cased, "NAME..." for the unlimited one,
 // each in brackets unless its option is required. Words are never cut: the line breaks
 // between them so that, as in help, lines stay shorter than the line length of `desc` (a
@@ -103,7 +106,10 @@ struct man_page {
 // write_man_page: writes `page` in roff with the man(7) macros: NAME, SYNOPSIS (the usage
 // line of write_usage), DESCRIPTION, OPTIONS (every option of `desc` with its names,
 // placeholder, choices, default and help text; the options of nested groups under their
-// captions), ENVIRONMENT, then the extra sections. All text is escaped for roff, characters
+// captions, after the groups of exclusive(), one_of() and together() in words: "Exactly one
+// of --create, --extract, --list must be given.", "At most one of ... may be given.", "All or
+// none of ... must be given."), ENVIRONMENT, then the extra sections. Hidden options are left
+// out, also of the groups' sentences. All text is escaped for roff, characters
 // outside ASCII as \[uXXXX], so that groff and mandoc read the page without warnings.
 QUILL_ARGOT_API void write_man_page(std::ostream& os, const man_page& page,
                                     const options_description& desc,
@@ -132,7 +138,8 @@ QUILL_ARGOT_API std::vector<std::string> write_man_pages(const std::string& dire
 
 // write_markdown: writes the usage line of write_usage in a fenced code block, then a table
 // with one row per option of `desc` (names and placeholder, help text with choices and
-// default), the options of nested groups in tables of their own under their captions in bold.
+// default), the groups' sentences as the manual page says them, then the options of nested
+// groups in tables of their own under their captions in bold; hidden options left out.
 // Help texts are escaped so that no character of theirs (|, *, _, `, <, [ ...) changes the
 // document's structure.
 QUILL_ARGOT_API void write_markdown(std::ostream& os, const std::string& program,
@@ -158,14 +165,15 @@ enum class shell { bash, zsh, fish };
 // an option that declares them, directories for a value whose placeholder ends in DIR or
 // DIRECTORY, nothing for a number, a duration, an enumeration or a string whose value_name
 // says no file (value_facts::type), file names for any other value and for positional
-// arguments when `positional` has positions, and no option names after "--".
-// A value comes after "--name=", or in the
-// next word unless the option takes its value only from its own argument (an implicit
-// value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
-// zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install
-// it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that is
-// empty, begins with "-" or holds a character other than letters, digits and "._+-", which
-// could not be named in every shell.
+// arguments when `positional` has positions, and no option names after "--"; hidden options
+// are never offered, and once an option of an exclusive or one_of group is typed the others
+// are no longer offered (bash and fish know it by its whole names, not by abbreviations).
+// A value comes after "--name=", or in the next word unless the option takes its value only
+// from its own argument (an implicit value). bash: source the script, or install it as
+// completions/PROGRAM of bash-completion; zsh: source it after compinit, or put it on fpath as
+// _PROGRAM; fish: source it, or install it as completions/PROGRAM.fish. Raises
+// std::invalid_argument for a program name that is empty, begins with "-" or holds a character
+// other than letters, digits and "._+-", which could not be named in every shell.
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
@@ -182,17 +190,17 @@ QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::stri
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const command& root);
 
 // write_config_file: writes the values of `vm` in the format parse_config_file reads: for each
-// option of `desc` in declaration order, its help text as comment lines, then one
-// "name = value" line per value, one per element of a list, a wildcard's values under their
-// own names; dotted names grouped under "[section]" headers after the names without a
-// section. A defaulted value is written as a comment, "# name = value", unless
-// `include_defaults`. Reading the text back with parse_config_file and store gives the same
-// values: every line is read back through the configuration reader and the option's
-// semantic (its parse(), never a notifier) before it is written. A text is written in double
-// quotes when that is what reads it back (a string with blanks at either end, an empty one,
-// one in quotes); a value that cannot be written so (a type without a text form, a text with
-// "#" or a line break, which the format cannot hold, an option without a long name, a name no
-// option of `desc` declares) is written as a comment that says so.
+// option of `desc` in declaration order, its help text as comment lines, then one "name = value"
+// line per value, one per element of a list, a wildcard's values under their own names (a hidden
+// option's values without its help text); dotted names grouped under "[section]" headers after the
+// names without a section. A defaulted value is written as a comment, "# name = value", unless
+// `include_defaults`. Reading the text back with parse_config_file and store gives the same values:
+// every line is read back through the configuration reader and the option's semantic (its parse(),
+// never a notifier) before it is written. A text is written in double quotes when that is what
+// reads it back (a string with blanks at either end, an empty one, one in quotes); a value that
+// cannot be written so (a type without a text form, a text with "#" or a line break, which the
+// format cannot hold, an option without a long name, a name no option of `desc` declares) is
+// written as a comment that says so.
 QUILL_ARGOT_API void write_config_file(std::ostream& os, const variables_map& vm,
                                        const options_description& desc,
                                        bool include_defaults = false);

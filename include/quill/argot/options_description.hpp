@@ -4,6 +4,7 @@
 #ifndef QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
 #define QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
 
+#include <quill/argot/detail/option_group.hpp>
 #include <quill/argot/errors.hpp>
 #include <quill/argot/export.hpp>
 // Before check_declarations below, which positional_options_description befriends.
@@ -193,6 +194,27 @@ public:
     // add_options: the chained form; each call of the result adds one option.
     options_description_easy_init add_options();
 
+    // exclusive: at most one of the options with these keys may be given; two given by the
+    // same source raise option_conflict in notify(). Sources are stored first to last as
+    // always, and the first source that gives one of them decides: what later sources give
+    // for the others is left out of the map. one_of: the same, and notify() raises
+    // missing_one_of when none is given. together: all of them or none; notify() raises
+    // missing_together when only some are given. A key is an option's key (its long name, or
+    // "-x" for one with only a short name) among the options declared so far, nested groups'
+    // included; a key that names none of them (a wildcard's included), a key given twice, and
+    // fewer than two keys raise std::invalid_argument. The groups stay with the options when
+    // this description is added to another.
+    options_description& exclusive(std::vector<std::string> keys);
+    options_description& one_of(std::vector<std::string> keys);
+    options_description& together(std::vector<std::string> keys);
+
+    // hidden: the options of this description, those of its nested groups included, are
+    // parsed and stored as any other but left out of help, usage, completion scripts, manual
+    // pages, Markdown and the comments of the configuration dump; also when this description
+    // is added to another (as it is when it is added: later calls do not reach the copy).
+    options_description& hidden(bool hide = true);
+    bool is_hidden() const { return m_hidden; }
+
     // options: every option, those of nested groups included, in the order they came in.
     const std::vector<std::shared_ptr<option_description>>& options() const;
 
@@ -206,10 +228,11 @@ public:
     // find_nothrow: as find, but returns null when no option matches.
     const option_description* find_nothrow(const std::string& name, bool approx) const;
 
-    // print: writes the two-column help text: the caption, every option not from a group, then
-    // each nested group after an empty line. When a section's first column leaves no room for
-    // a description on the line, each description starts on the next line, indented by four
-    // blanks. A paragraph with two tabs raises error("Only one tab per paragraph is allowed").
+    // print: writes the two-column help text: the caption, every option not from a group, then each
+    // nested group after an empty line; nothing of hidden ones. When a section's first column
+    // leaves no room for a description on the line, each description starts on the next line,
+    // indented by four blanks. A paragraph with two tabs raises error("Only one tab per paragraph
+    // is allowed").
     void print(std::ostream& os) const;
     // print: the same help text in `style`; print(os, help_style()) is print(os).
     void print(std::ostream& os, const help_style& style) const;
@@ -229,6 +252,11 @@ private:
     // apply a default, so that store() need not ask every option.
     std::vector<std::size_t> m_required;
     std::vector<std::size_t> m_with_default;
+    // The groups of exclusive(), one_of() and together(), nested ones' included; and, by
+    // position, the options that came hidden from a nested group (m_hidden hides all).
+    std::vector<detail::option_group> m_option_groups;
+    std::vector<bool> m_hidden_options;
+    bool m_hidden = false;
 
     friend class variables_map;
     // The generators of <quill/argot/generate.hpp> lay out the groups as help does.
