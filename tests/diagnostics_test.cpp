@@ -706,6 +706,8 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"file_too_large", &templates::file_too_large},
         {"no_long_name", &templates::no_long_name},
         {"text_and_where", &templates::text_and_where},
+        {"unknown_command", &templates::unknown_command},
+        {"missing_command", &templates::missing_command},
     };
     static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
                   "every member of message_templates is in the table");

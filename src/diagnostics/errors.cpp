@@ -112,4 +112,29 @@ missing_dependency::~missing_dependency() = default;
 conversion_error::conversion_error() : error("character conversion failed") {}
 conversion_error::~conversion_error() = default;
 
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+unknown_command::unknown_command(const std::string& name, const std::string& path)
+    : error("unknown command '" + name + "' for '" + path + "'"), m_name(name), m_path(path) {}
+unknown_command::~unknown_command() = default;
+
+missing_command::missing_command(const std::string& path, const std::vector<std::string>& commands)
+    : error("'" + path + "' needs a command: " + joined(commands)),
+      m_path(path),
+      m_commands(commands) {}
+missing_command::~missing_command() = default;
+
 }  // namespace quill::argot

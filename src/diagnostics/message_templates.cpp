@@ -56,6 +56,8 @@ message_templates message_templates::english() {
     t.file_too_large = "options configuration file {file} is larger than {limit} bytes";
     t.no_long_name = "the option {option} has no long name, and a configuration file needs one";
     t.text_and_where = "{text} {where}";
+    t.unknown_command = "unknown command {command} for {path} {where}";
+    t.missing_command = "{path} needs a command: {commands}";
     return t;
 }
 
@@ -114,6 +116,8 @@ message_templates message_templates::german() {
     t.no_long_name =
         "die Option {option} hat keinen langen Namen, den eine Konfigurationsdatei aber braucht";
     t.text_and_where = "{text} {where}";
+    t.unknown_command = "unbekannter Befehl {command} für {path} {where}";
+    t.missing_command = "{path} braucht einen Befehl: {commands}";
     return t;
 }
 
