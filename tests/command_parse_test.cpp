@@ -263,7 +263,8 @@ TEST(CommandParse, FilesAndTheEnvironmentReachTheKeysOfTheCommandLineFirstSource
 TEST(CommandParse, AGlobalOptionIsShadowedWhereACommandDeclaresItsName) {
     argot::command root("tool");
     argot::options_description globals;
-    globals.add_options()("verbose,v", "root verbosity")("quiet,q", "root quiet");
+    globals.add_options()("all,a", "root all")("verbose,v", "root verbosity")("quiet,q",
+                                                                              "root quiet");
     root.global_options(globals);
     argot::command& run = root.add_command("run");
     run.options().add_options()("verbose", "run verbosity")(",q", "run quiet");

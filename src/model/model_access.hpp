@@ -36,6 +36,16 @@ struct description_access {
     // required options, as for the description of a whole command tree, whose commands are
     // checked only when they are chosen.
     static void forget_required(options_description& desc) { desc.m_required.clear(); }
+    // add_unindexed: add() without the name index that add() builds from a few options on,
+    // for a description made for one parse, where building the index costs more than the few
+    // lookups it would speed up. Its lookups scan its options; a later add() indexes them all.
+    static void add_unindexed(options_description& desc,
+                              std::shared_ptr<option_description> option);
+    // reserve: room for `count` options, for a description whose size is known beforehand.
+    static void reserve(options_description& desc, std::size_t count) {
+        desc.m_options.reserve(count);
+        desc.m_belong_to_group.reserve(count);
+    }
 };
 
 struct positional_access {

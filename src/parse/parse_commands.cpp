@@ -9,12 +9,12 @@
 #include "model/model_access.hpp"
 #include "parse/command_levels.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,47 +24,97 @@ namespace {
 
 using namespace command_line_style;
 
-// level_declarations: what one level reads its arguments with: its options under the names the
-// user types, the same options under their keys, and the prefix of the key of each.
+// From this many options on, a level's descriptions get a name index.
+constexpr std::size_t indexed_from = 64;
+
+// level_declarations: what one level reads its arguments with: its options under their keys,
+// and, below the root, under the names the user types, with the prefix of the key of each.
 struct level_declarations {
-    options_description typed;
     std::shared_ptr<options_description> keyed = std::make_shared<options_description>();
+    options_description typed_below_root;
     std::shared_ptr<positional_options_description> positional;
-    std::unordered_map<const option_description*, const std::string*> prefixes;
-    // The long and short names declared so far, which shadow a global option of the same name.
-    std::unordered_set<std::string_view> names;
+    // The options of `typed` with the prefix of their keys, sorted by option.
+    std::vector<std::pair<const option_description*, const std::string*>> prefixes;
+    // The long and short names declared so far, sorted, which shadow a global option of the
+    // same name.
+    std::vector<std::string_view> names;
+    bool root = true;
+    // Whether the descriptions get a name index: only for many options, as they serve one
+    // parse, whose few lookups a scan answers for less than building the index costs.
+    bool indexed = false;
+
+    void add(options_description& desc, const std::shared_ptr<option_description>& option) const {
+        if (indexed) {
+            desc.add(option);
+        } else {
+            detail::description_access::add_unindexed(desc, option);
+        }
+    }
+
+    const options_description& typed() const { return root ? *keyed : typed_below_root; }
 };
 
-bool declares_a_name_of(const level_declarations& level, const option_description& option) {
-    const std::string& long_name = option.long_name();
-    const std::string& short_name = detail::option_access::short_name(option);
-    return (!long_name.empty() && level.names.count(long_name) != 0) ||
-           (!short_name.empty() && level.names.count(short_name) != 0);
+// declares_a_name_of: whether one of the first `known` names, which are sorted, is a name of
+// `option`.
+bool declares_a_name_of(const level_declarations& level, std::size_t known,
+                        const option_description& option) {
+    const auto end = level.names.begin() + static_cast<std::ptrdiff_t>(known);
+    const auto declared = [&](const std::string& name) {
+        return !name.empty() &&
+               std::binary_search(level.names.begin(), end, std::string_view(name));
+    };
+    return declared(option.long_name()) || declared(detail::option_access::short_name(option));
 }
 
 // add_options: adds the options of `desc`, keyed under `prefix`; a global one leaves out an
-// option whose name one added before has.
+// option whose name an option of an earlier group has.
 void add_options(level_declarations& level, const options_description& desc,
                  const std::string& prefix, bool global) {
+    const std::size_t known_names = level.names.size();
     for (const std::shared_ptr<option_description>& option : desc.options()) {
-        if (global && declares_a_name_of(level, *option)) {
+        if (global && declares_a_name_of(level, known_names, *option)) {
             continue;
         }
-        level.names.insert(option->long_name());
-        level.names.insert(detail::option_access::short_name(*option));
-        level.typed.add(option);
-        level.keyed->add(detail::keyed_option(option, prefix));
-        level.prefixes.emplace(option.get(), &prefix);
+        for (const std::string* name :
+             {&option->long_name(), &detail::option_access::short_name(*option)}) {
+            if (!name->empty()) {
+                level.names.emplace_back(*name);
+            }
+        }
+        level.add(*level.keyed, detail::keyed_option(option, prefix));
+        if (!level.root) {
+            level.add(level.typed_below_root, option);
+            level.prefixes.emplace_back(option.get(), &prefix);
+        }
     }
+    const auto group = level.names.begin() + static_cast<std::ptrdiff_t>(known_names);
+    std::sort(group, level.names.end());
+    std::inplace_merge(level.names.begin(), group, level.names.end());
 }
 
 // declare_level: the options of `level`, then its global options, then those of its ancestors,
 // nearest first.
 void declare_level(level_declarations& declarations, const command& level) {
+    declarations.root = level.parent() == nullptr;
+    std::size_t options = level.options().options().size();
+    for (const command* declaring = &level; declaring != nullptr; declaring = declaring->parent()) {
+        options += declaring->global_options().options().size();
+    }
+    declarations.indexed = options >= indexed_from;
+    detail::description_access::reserve(*declarations.keyed, options);
+    if (!declarations.root) {
+        detail::description_access::reserve(declarations.typed_below_root, options);
+        declarations.prefixes.reserve(options);
+    }
+    declarations.names.reserve(2 * options);
     add_options(declarations, level.options(), level.key_prefix(), false);
     for (const command* declaring = &level; declaring != nullptr; declaring = declaring->parent()) {
         add_options(declarations, declaring->global_options(), declaring->key_prefix(), true);
     }
+    std::sort(declarations.prefixes.begin(), declarations.prefixes.end(),
+              [](const auto& a, const auto& b) {
+                  return std::less<const option_description*>()(a.first, b.first);
+              });
     declarations.positional = std::make_shared<positional_options_description>(
         detail::keyed_positional(level.positional(), level.key_prefix()));
 }
@@ -191,7 +241,7 @@ void shift(option_origin& origin, std::size_t base) {
 void configure(cmdline_engine& engine, const level_declarations& declarations, level_scan& scan,
                const detail::command_settings& how) {
     engine.style(how.style);
-    engine.set_options_description(declarations.typed);
+    engine.set_options_description(declarations.typed());
     // As run() does without positional arguments: a word that nothing takes is refused, unless
     // the client keeps the words it does not know.
     const bool has_positionals = declarations.positional->max_total_count() != 0;
@@ -220,13 +270,18 @@ void key_records(std::vector<option>& records, const level_declarations& declara
                  std::size_t base) {
     for (option& record : records) {
         shift(record.origin, base);
-        if (record.position_key != -1 || record.unregistered || record.string_key.empty()) {
+        if (declarations.root || record.position_key != -1 || record.unregistered ||
+            record.string_key.empty()) {
             continue;
         }
-        const option_description* found = declarations.typed.find_nothrow(record.string_key, false);
+        const option_description* found =
+            declarations.typed().find_nothrow(record.string_key, false);
         const auto prefix =
-            found == nullptr ? declarations.prefixes.end() : declarations.prefixes.find(found);
-        if (prefix != declarations.prefixes.end() && !prefix->second->empty()) {
+            std::lower_bound(declarations.prefixes.begin(), declarations.prefixes.end(), found,
+                             [](const auto& entry, const option_description* option) {
+                                 return std::less<const option_description*>()(entry.first, option);
+                             });
+        if (found != nullptr && prefix != declarations.prefixes.end() && prefix->first == found) {
             record.string_key.insert(0, *prefix->second);
         }
     }
@@ -242,7 +297,7 @@ level_scan read_level(const command& level, std::vector<std::string> args, std::
     level_scan scan;
     scan.level = &level;
     scan.path = &path;
-    scan.typed = &declarations.typed;
+    scan.typed = &declarations.typed();
     scan.how = &how;
     scan.style = how.style == 0 ? default_style : how.style;
     scan.size = args.size();
