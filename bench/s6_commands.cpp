@@ -1,4 +1,4 @@
-// Commands: a tree of 200 commands and 700 options, the size of the largest real tools:
+// S6, commands: a tree of 200 commands and 700 options, the size of the largest real tools:
 // declaring it, and reading a 12-argument line that chooses a command three levels down
 // (parse_commands, store, notify). The same line is also read against a tree whose commands
 // that are not chosen hold ten times the options, which must cost the same.
@@ -152,8 +152,8 @@ void parse(benchmark::State& state, int scale) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    benchmark::RegisterBenchmark("Commands_declare/argot", declare);
-    benchmark::RegisterBenchmark("Commands_parse/argot", parse, 1);
-    benchmark::RegisterBenchmark("Commands_parse_others_x10/argot", parse, 10);
+    benchmark::RegisterBenchmark("S6_declare/argot", declare);
+    benchmark::RegisterBenchmark("S6_parse/argot", parse, 1);
+    benchmark::RegisterBenchmark("S6_parse_others_x10/argot", parse, 10);
     return bench::run_benchmarks(argc, argv);
 }
