@@ -355,10 +355,11 @@ TEST(CommandParse, TheClientsParsersAndStyleReadEveryLevel) {
         }
         return made;
     };
-    const auto in_vector = [in_place](std::vector<std::string>& args) {
+    const auto in_vector = [plus](std::vector<std::string>& args) {
         std::vector<argot::option> made;
-        if (!args.empty() && args[0][0] == '+') {
-            made.emplace_back("config", std::vector<std::string>{args[0].substr(1)});
+        const auto [name, value] = plus(args.front());
+        if (!name.empty()) {
+            made.emplace_back(name, std::vector<std::string>{value});
             args.erase(args.begin());
         }
         return made;
