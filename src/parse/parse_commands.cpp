@@ -33,7 +33,7 @@ struct level_declarations {
     std::shared_ptr<options_description> keyed = std::make_shared<options_description>();
     options_description typed_below_root;
     std::shared_ptr<positional_options_description> positional;
-    // The options of `typed` with the prefix of their keys, sorted by option.
+    // The options of typed_below_root with the prefix of their keys, sorted by option.
     std::vector<std::pair<const option_description*, const std::string*>> prefixes;
     // The long and short names declared so far, sorted, which shadow a global option of the
     // same name.
