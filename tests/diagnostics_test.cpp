@@ -713,6 +713,8 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"it_must_be_at_least", &templates::it_must_be_at_least},
         {"it_must_be_at_most", &templates::it_must_be_at_most},
         {"it_must_be_a_duration", &templates::it_must_be_a_duration},
+        {"unknown_command", &templates::unknown_command},
+        {"missing_command", &templates::missing_command},
     };
     static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
                   "every member of message_templates is in the table");

@@ -1,6 +1,7 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 
+#include "diagnostics/close_names.hpp"
 #include "diagnostics/filled_template.hpp"
 #include "text/display_width.hpp"
 #include "text/escape.hpp"
@@ -69,8 +70,10 @@ struct candidate {
 
 }  // namespace
 
-std::vector<std::string> suggest(const options_description& desc, const std::string& name,
-                                 std::size_t max) {
+namespace detail {
+
+std::vector<std::string> close_names(const std::vector<std::string_view>& names,
+                                     const std::string& name, std::size_t max, bool stems) {
     if (name.empty()) {
         return {};
     }
@@ -79,11 +82,10 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     // The names offered so far, so that a name two options offer (a wildcard's stem and an
     // option of that name) is offered once, as its first option offers it.
     std::unordered_set<std::string_view> offered_names;
-    offered_names.reserve(desc.options().size());
-    for (const auto& option : desc.options()) {
-        std::string_view offered = option->long_name();
+    offered_names.reserve(names.size());
+    for (std::string_view offered : names) {
         std::string_view compared = name;
-        if (!offered.empty() && offered.back() == '*') {
+        if (stems && !offered.empty() && offered.back() == '*') {
             offered.remove_suffix(1);
             compared = compared.substr(0, offered.size());
         }
@@ -107,12 +109,27 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
                           return a.distance != b.distance ? a.distance < b.distance
                                                           : a.order < b.order;
                       });
-    std::vector<std::string> names;
-    names.reserve(shown);
+    std::vector<std::string> result;
+    result.reserve(shown);
     for (std::size_t i = 0; i < shown; ++i) {
-        names.emplace_back(close[i].name);
+        result.emplace_back(close[i].name);
     }
-    return names;
+    return result;
+}
+
+}  // namespace detail
+
+std::vector<std::string> suggest(const options_description& desc, const std::string& name,
+                                 std::size_t max) {
+    if (name.empty()) {
+        return {};
+    }
+    std::vector<std::string_view> names;
+    names.reserve(desc.options().size());
+    for (const auto& option : desc.options()) {
+        names.emplace_back(option->long_name());
+    }
+    return detail::close_names(names, name, max, true);
 }
 
 namespace {
@@ -659,7 +676,36 @@ std::string describe_stored(const error& e, const message_templates& t) {
     return text_and_where(e.what(), origin, t);
 }
 
+std::string describe_unknown_command(const unknown_command& e, const message_templates& t) {
+    std::string sentence = filled(t.unknown_command, {{"command", quoted(e.name())},
+                                                      {"path", quoted(e.path())},
+                                                      {"where", where(e.origin(), t)}});
+    std::vector<std::string> forms;
+    for (const std::string& suggestion : e.suggestions()) {
+        forms.push_back(quoted(suggestion));
+    }
+    if (!forms.empty()) {
+        sentence += filled(t.did_you_mean, {{"suggestions", listed(forms, t)}});
+    }
+    return sentence;
+}
+
+std::string describe_missing_command(const missing_command& e, const message_templates& t) {
+    std::vector<std::string> commands;
+    for (const std::string& command : e.commands()) {
+        commands.push_back(quoted(command));
+    }
+    return filled(t.missing_command,
+                  {{"path", quoted(e.path())}, {"commands", listed(commands, t)}});
+}
+
 std::string describe_error(const error& e, const message_templates& t) {
+    if (const auto* unknown = dynamic_cast<const unknown_command*>(&e)) {
+        return describe_unknown_command(*unknown, t);
+    }
+    if (const auto* missing = dynamic_cast<const missing_command*>(&e)) {
+        return describe_missing_command(*missing, t);
+    }
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
         return describe_unknown(*unknown, t);
     }

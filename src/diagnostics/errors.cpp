@@ -131,6 +131,17 @@ std::string quoted_keys(const std::vector<std::string>& keys, const char* separa
     return text;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += name;
+    }
+    return text;
+}
+
 }  // namespace
 
 missing_one_of::missing_one_of(std::vector<std::string> keys)
@@ -144,5 +155,15 @@ missing_together::missing_together(std::string key, std::vector<std::string> mis
       m_key(std::move(key)),
       m_missing(std::move(missing)) {}
 missing_together::~missing_together() = default;
+
+unknown_command::unknown_command(const std::string& name, const std::string& path)
+    : error("unknown command '" + name + "' for '" + path + "'"), m_name(name), m_path(path) {}
+unknown_command::~unknown_command() = default;
+
+missing_command::missing_command(const std::string& path, const std::vector<std::string>& commands)
+    : error("'" + path + "' needs a command: " + joined(commands)),
+      m_path(path),
+      m_commands(commands) {}
+missing_command::~missing_command() = default;
 
 }  // namespace quill::argot

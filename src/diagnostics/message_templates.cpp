@@ -63,6 +63,8 @@ message_templates message_templates::english() {
     t.it_must_be_at_least = "; it must be at least {least}";
     t.it_must_be_at_most = "; it must be at most {greatest}";
     t.it_must_be_a_duration = "; it must be a duration such as '1h30m', in the units {units}";
+    t.unknown_command = "unknown command {command} for {path} {where}";
+    t.missing_command = "{path} needs a command: {commands}";
     return t;
 }
 
@@ -128,6 +130,8 @@ message_templates message_templates::german() {
     t.it_must_be_at_least = "; erlaubt sind Werte ab {least}";
     t.it_must_be_at_most = "; erlaubt sind Werte bis {greatest}";
     t.it_must_be_a_duration = "; erlaubt ist eine Dauer wie '1h30m', in den Einheiten {units}";
+    t.unknown_command = "unbekannter Befehl {command} für {path} {where}";
+    t.missing_command = "{path} braucht einen Befehl: {commands}";
     return t;
 }
 

@@ -89,6 +89,17 @@ struct description_access {
             group.kind = option_group::exclusive;
         }
     }
+    // add_unindexed: add() without the name index that add() builds from a few options on,
+    // for a description made for one parse, where building the index costs more than the few
+    // lookups it would speed up. Its lookups scan its options; a later add() indexes them all.
+    static void add_unindexed(options_description& desc,
+                              std::shared_ptr<option_description> option);
+    // reserve: room for `count` options, for a description whose size is known beforehand.
+    static void reserve(options_description& desc, std::size_t count) {
+        desc.m_options.reserve(count);
+        desc.m_belong_to_group.reserve(count);
+        desc.m_hidden_options.reserve(count);
+    }
 };
 
 struct positional_access {

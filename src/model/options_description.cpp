@@ -1,5 +1,6 @@
 #include <quill/argot/options_description.hpp>
 
+#include "model/model_access.hpp"
 #include "model/option_index.hpp"
 #include "text/strings.hpp"
 
@@ -241,19 +242,22 @@ options_description::~options_description() {
     delete m_index;
 }
 
+void detail::description_access::add_unindexed(options_description& desc,
+                                               std::shared_ptr<option_description> option) {
+    const value_semantic& semantic = detail::option_access::semantic(*option);
+    if (semantic.is_required()) {
+        desc.m_required.push_back(desc.m_options.size());
+    }
+    if (may_apply_default(semantic)) {
+        desc.m_with_default.push_back(desc.m_options.size());
+    }
+    desc.m_options.push_back(std::move(option));
+    desc.m_belong_to_group.push_back(false);
+    desc.m_hidden_options.push_back(false);
+}
+
 void options_description::add(std::shared_ptr<option_description> desc) {
-    const value_semantic& semantic = detail::option_access::semantic(*desc);
-    const bool required = semantic.is_required();
-    const bool with_default = may_apply_default(semantic);
-    if (required) {
-        m_required.push_back(m_options.size());
-    }
-    if (with_default) {
-        m_with_default.push_back(m_options.size());
-    }
-    m_options.push_back(std::move(desc));
-    m_belong_to_group.push_back(false);
-    m_hidden_options.push_back(false);
+    detail::description_access::add_unindexed(*this, std::move(desc));
     try {
         if (m_index) {
             add_to_index(*m_index, *m_options.back(), m_options.size() - 1);

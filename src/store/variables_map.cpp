@@ -422,6 +422,36 @@ void variables_map::store_all(const parsed_options& options, bool utf8,
     }
 }
 
+void variables_map::store_levels(const std::vector<const parsed_options*>& levels, bool utf8) {
+    for (const parsed_options* level : levels) {
+        if (level->description == nullptr) {
+            std::fputs("argot: store() called with parsed options that have no description\n",
+                       stderr);
+            std::abort();
+        }
+    }
+    for (const parsed_options* level : levels) {
+        note_groups(*level->description);
+    }
+    const std::vector<std::string> given_before = given_in_exclusive_groups();
+    std::vector<variable_value*> made_final;
+    for (const parsed_options* level : levels) {
+        std::vector<variable_value*> made = store_records(*level, utf8, nullptr);
+        made_final.insert(made_final.end(), made.begin(), made.end());
+    }
+    for (variable_value* entry : made_final) {
+        entry->m_final = true;
+    }
+    keep_first_source_of_groups(given_before);
+    for (const parsed_options* level : levels) {
+        fill_defaults(*level->description);
+        note_required(*level->description);
+        if (level->positional != nullptr) {
+            note_required_arguments(*level->description, *level->positional);
+        }
+    }
+}
+
 void store(const parsed_options& options, variables_map& m, bool utf8) {
     m.store_all(options, utf8, nullptr);
 }

@@ -318,6 +318,49 @@ private:
     std::vector<std::string> m_missing;
 };
 
+// unknown_command: a word at a level of a command tree that has commands and no positional
+// arguments, and that names none of its commands. what() is "unknown command '" + name + "' for
+// '" + path + "'", path being the names the user typed up to that level, the program's first,
+// joined by blanks ("mygit remote"). suggestions() holds the names and aliases of the level's
+// visible commands close to `name`, by the rule of suggest().
+class QUILL_ARGOT_API unknown_command : public error {
+public:
+    unknown_command(const std::string& name, const std::string& path);
+    ~unknown_command() override;
+    unknown_command(const unknown_command&) = default;
+    unknown_command& operator=(const unknown_command&) = default;
+
+    const std::string& name() const { return m_name; }
+    const std::string& path() const { return m_path; }
+    const std::vector<std::string>& suggestions() const { return m_suggestions; }
+    void set_suggestions(std::vector<std::string> suggestions) {
+        m_suggestions = std::move(suggestions);
+    }
+
+private:
+    std::string m_name;
+    std::string m_path;
+    std::vector<std::string> m_suggestions;
+};
+
+// missing_command: a command line that ends at a command that requires one of its commands
+// (command::require_command). what() is "'" + path + "' needs a command: " + the names of the
+// visible commands joined by ", ", path as for unknown_command.
+class QUILL_ARGOT_API missing_command : public error {
+public:
+    missing_command(const std::string& path, const std::vector<std::string>& commands);
+    ~missing_command() override;
+    missing_command(const missing_command&) = default;
+    missing_command& operator=(const missing_command&) = default;
+
+    const std::string& path() const { return m_path; }
+    const std::vector<std::string>& commands() const { return m_commands; }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_commands;
+};
+
 // describe: the one line a program should show its user for `e`: what went wrong in plain
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
@@ -439,6 +482,13 @@ struct QUILL_ARGOT_API message_templates {
     std::string it_must_be_at_least;
     std::string it_must_be_at_most;
     std::string it_must_be_a_duration;
+
+    // A command tree: a word that names no command ({command}, quoted, {path}, the commands
+    // typed up to it, quoted, {where}), then did_you_mean with the close commands; a command
+    // line that ends where a command is required ({path}, quoted, {commands}, the commands
+    // there, quoted and listed).
+    std::string unknown_command;
+    std::string missing_command;
 
     static message_templates english();
     static message_templates german();

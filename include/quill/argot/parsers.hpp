@@ -23,6 +23,9 @@ namespace quill::argot {
 
 class options_description;
 class positional_options_description;
+class command;
+template <class Char>
+class basic_parsed_commands;
 
 // cmdline_engine: the command-line engine itself, for clients that drive it step by step
 // (construct, configure, run()); the parsers below are built on it.
@@ -102,6 +105,15 @@ public:
     // ("too many positional options") from where it stands, since store() would drop it.
     basic_parsed_options<Char> run();
 
+    // commands: the command tree that run_commands() reads the arguments against.
+    basic_command_line_parser& commands(const command& root);
+    // run_commands: the chosen path of commands and the records of each level, as
+    // parse_commands describes them, with every other setting of the parser applied at every
+    // level as run() applies it to one description (options(...) and positional(...) play no
+    // part: each level has its own). Raises std::logic_error when no commands(...) were given;
+    // otherwise what run() raises, and unknown_command and missing_command.
+    basic_parsed_commands<Char> run_commands();
+
 private:
     std::vector<std::string> m_args;
     const options_description* m_desc = nullptr;
@@ -115,6 +127,7 @@ private:
     char m_response_file_prefix = '\0';
     response_file_limits m_response_file_limits;
     std::shared_ptr<const std::string> m_variable;
+    const command* m_root = nullptr;
 };
 
 extern template class QUILL_ARGOT_API basic_command_line_parser<char>;

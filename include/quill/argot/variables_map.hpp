@@ -20,6 +20,9 @@ class options_description;
 class positional_options_description;
 class value_semantic;
 class variables_map;
+namespace detail {
+struct command_store;
+}  // namespace detail
 
 // store: moves the records of `options` into `m`. Within one call every occurrence reaches
 // its option's value semantic; a non-composing option set here is skipped by later calls
@@ -173,6 +176,9 @@ private:
     std::vector<std::string> given_in_exclusive_groups() const;
     void keep_first_source_of_groups(const std::vector<std::string>& given_before);
     void check_groups() const;
+    // store_levels: the passes of store() over the bundles of the levels of a command line as
+    // over one bundle, so that an option given at two levels is given twice.
+    void store_levels(const std::vector<const parsed_options*>& levels, bool utf8);
 
     // The keys of the required options of the descriptions stored so far: sorted, each once.
     std::vector<std::string> m_required;
@@ -185,6 +191,8 @@ private:
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
     friend void store(parsed_options&& options, variables_map& m, bool utf8);
     friend void notify(variables_map& m);
+    // The store() of a command line's levels, which lives with the command tree.
+    friend struct detail::command_store;
 };
 
 // The exported declarations of the friends above follow the classes: g++ for Windows drops
