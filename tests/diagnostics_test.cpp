@@ -706,6 +706,10 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"file_too_large", &templates::file_too_large},
         {"no_long_name", &templates::no_long_name},
         {"text_and_where", &templates::text_and_where},
+        {"removed_option", &templates::removed_option},
+        {"removed_in_environment", &templates::removed_in_environment},
+        {"deprecated_option", &templates::deprecated_option},
+        {"deprecated_in_environment", &templates::deprecated_in_environment},
     };
     static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
                   "every member of message_templates is in the table");

@@ -81,23 +81,25 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     std::unordered_set<std::string_view> offered_names;
     offered_names.reserve(desc.options().size());
     for (const auto& option : desc.options()) {
-        std::string_view offered = option->long_name();
-        std::string_view compared = name;
-        if (!offered.empty() && offered.back() == '*') {
-            offered.remove_suffix(1);
-            compared = compared.substr(0, offered.size());
-        }
-        if (offered.empty() || offered == name) {
-            continue;
-        }
-        std::size_t distance = edit_distance(compared, offered, limit);
-        const bool begins_with_name = offered.substr(0, name.size()) == name;
-        // A name the user shortened where no abbreviation is allowed is close, too.
-        if (distance > limit && name.size() >= 3 && begins_with_name) {
-            distance = offered.size() - name.size();
-        }
-        if ((distance <= limit || begins_with_name) && offered_names.insert(offered).second) {
-            close.push_back({offered, distance, close.size()});
+        for (const std::string& long_name : option->long_names()) {
+            std::string_view offered = long_name;
+            std::string_view compared = name;
+            if (!offered.empty() && offered.back() == '*') {
+                offered.remove_suffix(1);
+                compared = compared.substr(0, offered.size());
+            }
+            if (offered.empty() || offered == name) {
+                continue;
+            }
+            std::size_t distance = edit_distance(compared, offered, limit);
+            const bool begins_with_name = offered.substr(0, name.size()) == name;
+            // A name the user shortened where no abbreviation is allowed is close, too.
+            if (distance > limit && name.size() >= 3 && begins_with_name) {
+                distance = offered.size() - name.size();
+            }
+            if ((distance <= limit || begins_with_name) && offered_names.insert(offered).second) {
+                close.push_back({offered, distance, close.size()});
+            }
         }
     }
     // The closest `max`, in the order of their options among equally close ones.
@@ -603,7 +605,27 @@ std::string describe_stored(const error& e, const message_templates& t) {
     return text_and_where(e.what(), origin, t);
 }
 
+// named_sentence: `in_place` with the option as written where `origin` says and the
+// `message`, or in the environment `in_environment`, where the variable names the option.
+std::string named_sentence(const std::string& in_place, const std::string& in_environment,
+                           const option_origin& origin, const std::string& fallback_name,
+                           const std::string& message, const message_templates& t) {
+    const std::string place = where(origin, t);
+    if (origin.kind == option_origin::environment) {
+        return filled(in_environment, {{"where", place}, {"message", library_text(message)}});
+    }
+    const std::string option = origin.token.empty() ? typed_form(fallback_name, origin, "")
+                                                    : origin.token;
+    return filled(in_place, {{"option", quoted(option)},
+                             {"where", place},
+                             {"message", library_text(message)}});
+}
+
 std::string describe_error(const error& e, const message_templates& t) {
+    if (const auto* removed = dynamic_cast<const removed_option*>(&e)) {
+        return named_sentence(t.removed_option, t.removed_in_environment, e.origin(),
+                              removed->name(), removed->message(), t);
+    }
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
         return describe_unknown(*unknown, t);
     }
@@ -627,6 +649,15 @@ std::string describe_error(const error& e, const message_templates& t) {
 std::string describe(const std::exception& e) {
     static const message_templates english = message_templates::english();
     return describe(e, english);
+}
+
+std::string describe_deprecation(const deprecation& d) {
+    return describe_deprecation(d, message_templates::english());
+}
+
+std::string describe_deprecation(const deprecation& d, const message_templates& templates) {
+    return named_sentence(templates.deprecated_option, templates.deprecated_in_environment,
+                          d.origin, d.key, d.message, templates);
 }
 
 std::string describe(const std::exception& e, const message_templates& templates) {

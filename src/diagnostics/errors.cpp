@@ -112,4 +112,10 @@ missing_dependency::~missing_dependency() = default;
 conversion_error::conversion_error() : error("character conversion failed") {}
 conversion_error::~conversion_error() = default;
 
+removed_option::removed_option(const std::string& name, const std::string& message)
+    : error("the option '--" + name + "' was removed: " + message),
+      m_name(name),
+      m_message(message) {}
+removed_option::~removed_option() = default;
+
 }  // namespace quill::argot

@@ -56,6 +56,10 @@ message_templates message_templates::english() {
     t.file_too_large = "options configuration file {file} is larger than {limit} bytes";
     t.no_long_name = "the option {option} has no long name, and a configuration file needs one";
     t.text_and_where = "{text} {where}";
+    t.removed_option = "the option {option} {where} was removed: {message}";
+    t.removed_in_environment = "the option {where} was removed: {message}";
+    t.deprecated_option = "the option {option} {where} is deprecated: {message}";
+    t.deprecated_in_environment = "the option {where} is deprecated: {message}";
     return t;
 }
 
@@ -114,6 +118,10 @@ message_templates message_templates::german() {
     t.no_long_name =
         "die Option {option} hat keinen langen Namen, den eine Konfigurationsdatei aber braucht";
     t.text_and_where = "{text} {where}";
+    t.removed_option = "die Option {option} {where} wurde entfernt: {message}";
+    t.removed_in_environment = "die Option {where} wurde entfernt: {message}";
+    t.deprecated_option = "die Option {option} {where} ist veraltet: {message}";
+    t.deprecated_in_environment = "die Option {where} ist veraltet: {message}";
     return t;
 }
 

@@ -36,6 +36,22 @@ struct description_access {
     // required options, as for the description of a whole command tree, whose commands are
     // checked only when they are chosen.
     static void forget_required(options_description& desc) { desc.m_required.clear(); }
+    // retired_message: the message of the retired long name `name`, or null.
+    static const std::string* retired_message(const options_description& desc,
+                                              const std::string& name) {
+        for (const auto& retired : desc.m_retired) {
+            if (retired.first == name) {
+                return &retired.second;
+            }
+        }
+        return nullptr;
+    }
+    static bool has_retired(const options_description& desc) { return !desc.m_retired.empty(); }
+    // retired: every retired long name with its message.
+    static const std::vector<std::pair<std::string, std::string>>& retired(
+        const options_description& desc) {
+        return desc.m_retired;
+    }
 };
 
 struct positional_access {

@@ -304,9 +304,13 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
         e.set_origin(origin);
         throw;
     }
+    parsed.deprecations = engine.deprecations();
     if (!typed_from.empty()) {
         for (option& record : parsed.options) {
             restore_typed_position(record.origin, typed_from);
+        }
+        for (deprecation& used : parsed.deprecations) {
+            restore_typed_position(used.origin, typed_from);
         }
     }
     return parsed;

@@ -13,6 +13,7 @@
 #include <any>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quill::argot {
@@ -80,6 +81,9 @@ public:
     // value and its origin are those of the last occurrence; false unless a semantic says
     // otherwise.
     virtual bool takes_last() const;
+    // is_negatable: whether the option also answers to "--no-NAME", which gives it the value
+    // false; false unless a semantic says otherwise.
+    virtual bool is_negatable() const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -191,6 +195,14 @@ public:
     // take_last: when one source gives the option several times, the last value wins instead
     // of raising multiple_occurrences.
     typed_value* take_last();
+    // negatable: for a bool value, the option also answers to "--no-NAME" for each of its long
+    // names on the command line, which sets it to false and takes no value. Files and the
+    // environment read the value as before.
+    template <class U = T, std::enable_if_t<std::is_same_v<U, bool>, int> = 0>
+    typed_value* negatable() {
+        m_negatable = true;
+        return this;
+    }
 
     std::string name() const override;
     unsigned min_tokens() const override;
@@ -209,6 +221,7 @@ public:
     bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
     // takes_last: true after take_last(), unless the value counts its occurrences.
     bool takes_last() const override;
+    bool is_negatable() const override;
 
 protected:
     void xparse(std::any& value_store,
@@ -236,6 +249,7 @@ private:
     bool m_required = false;
     bool m_take_last = false;
     bool m_counting = false;
+    bool m_negatable = false;
     std::function<void(const T&)> m_notifier;
 };
 
