@@ -189,8 +189,9 @@ std::string roff_option_tag(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         tag = roff_bold(roff_text(d.short_name, true));
     }
-    if (!d.long_name.empty()) {
-        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text("--" + d.long_name, true));
+    for (const std::string& long_name : d.long_names) {
+        const std::string name = (d.negatable ? "--[no-]" : "--") + long_name;
+        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text(name, true));
     }
     if (d.takes_value) {
         const std::string placeholder = roff_italic(roff_text(d.facts.placeholder));
@@ -428,8 +429,9 @@ std::string markdown_option_cell(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         cell = markdown_code(d.short_name);
     }
-    if (!d.long_name.empty()) {
-        cell += (cell.empty() ? "" : ", ") + markdown_code("--" + d.long_name);
+    for (const std::string& long_name : d.long_names) {
+        cell += (cell.empty() ? "" : ", ") +
+                markdown_code((d.negatable ? "--[no-]" : "--") + long_name);
     }
     if (d.takes_value) {
         cell += " " + markdown_code(d.value_optional ? "[=" + d.facts.placeholder + "]"
@@ -514,7 +516,7 @@ void write_man_page(std::ostream& os, const man_page& page, const options_descri
         std::vector<std::string> entries;
         for (const auto& option : desc.options()) {
             const detail::declared_option d = detail::declared(*option);
-            if (d.long_name.empty() || d.wildcard) {
+            if (d.long_name.empty() || d.wildcard || d.deprecated_only) {
                 continue;
             }
             const std::string name = roff_bold(roff_text("--" + d.long_name, true));

@@ -191,7 +191,10 @@ std::ostream& format_one(std::ostream& os, const option_description& opt,
 unsigned own_width(const options_description& desc, const layout& how) {
     std::size_t longest = smallest_first_column_text;
     for (const std::shared_ptr<option_description>& option : desc.options()) {
-        longest = std::max(longest, detail::first_column_of(*option, how.style, false).columns);
+        if (!detail::option_access::deprecated_only(*option)) {
+            longest =
+                std::max(longest, detail::first_column_of(*option, how.style, false).columns);
+        }
     }
     return static_cast<unsigned>(
                std::min<std::size_t>(longest, std::numeric_limits<unsigned>::max() - 1)) +

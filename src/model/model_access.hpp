@@ -18,11 +18,13 @@ struct description_access {
     static const std::string& caption(const options_description& desc) { return desc.m_caption; }
     static unsigned line_length(const options_description& desc) { return desc.m_line_length; }
     // own_options: the options that `desc` declared itself, not through a nested group; help
-    // prints them before the groups.
+    // prints them before the groups. An option whose every long name is deprecated is left
+    // out: it still works, but no generated text teaches it.
     static std::vector<const option_description*> own_options(const options_description& desc) {
         std::vector<const option_description*> own;
         for (std::size_t i = 0; i < desc.m_options.size(); ++i) {
-            if (!desc.m_belong_to_group[i]) {
+            if (!desc.m_belong_to_group[i] &&
+                !option_access::deprecated_only(*desc.m_options[i])) {
                 own.push_back(desc.m_options[i].get());
             }
         }
