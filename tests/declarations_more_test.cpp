@@ -1,6 +1,7 @@
 // Several long names per option, negatable switches, deprecated and retired names, and
 // negative numbers as values.
 #include <quill/argot/errors.hpp>
+#include <quill/argot/generate.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
@@ -351,8 +352,9 @@ TEST(RetiredNames, UsingOneRaisesRemovedOption) {
         ADD_FAILURE() << "expected removed_option";
     } catch (const po::removed_option& e) {
         EXPECT_EQ(e.name(), "gone");
-        EXPECT_EQ(po::describe(e), "the option '--gone' on the command line at argument 1 was "
-                                   "removed: use --new instead");
+        EXPECT_EQ(po::describe(e),
+                  "the option '--gone' on the command line at argument 1 was "
+                  "removed: use --new instead");
         EXPECT_EQ(po::describe(e, po::message_templates::german()),
                   "die Option '--gone' in der Befehlszeile bei Argument 1 wurde entfernt: use "
                   "--new instead");
@@ -400,7 +402,8 @@ TEST(NegativeNumbers, ReadAsValuesWithTheStyleFlag) {
         bool refused;
     };
     const run runs[] = {
-        {{"-5", "-2.5", "-1e3", "-.5", "-7E-2", "-4."}, {"-5", "-2.5", "-1e3", "-.5", "-7E-2", "-4."},
+        {{"-5", "-2.5", "-1e3", "-.5", "-7E-2", "-4."},
+         {"-5", "-2.5", "-1e3", "-.5", "-7E-2", "-4."},
          false},
         {{"-l", "-5", "-3"}, {"-3"}, false},
         {{"-a", "--", "-a"}, {"-a"}, false},
@@ -428,6 +431,89 @@ TEST(NegativeNumbers, ReadAsValuesWithTheStyleFlag) {
     // With a digit among the short names, it is that option.
     desc.add_options()("one,1", "");
     EXPECT_EQ(parsed(desc, {"-1"}, with_numbers).options.front().string_key, "one");
+}
+
+// The archiver again, with a negatable switch, a negatable value, a deprecated alias and an
+// option whose only name is deprecated, as every generator shows them.
+po::options_description shown_archiver() {
+    po::options_description desc("Archiver");
+    desc.add_options()("catenate|concatenate,A", "append archives")(
+        "gzip|gunzip|ungzip,z", po::bool_switch(), "filter through gzip")(
+        "verbose,v", po::bool_switch()->negatable(), "list the files")(
+        "color", po::value<bool>()->negatable()->required(), "colour")("oldgnu-format",
+                                                                       "write the old GNU format")(
+        "file,f", po::value<std::string>()->value_name("ARCHIVE"), "the archive");
+    desc.deprecate("ungzip", "use --gunzip").deprecate("oldgnu-format", "use --format");
+    return desc;
+}
+
+TEST(GeneratedNames, HelpShowsEveryKeptNameAndTheNegation) {
+    const po::options_description desc = shown_archiver();
+    std::ostringstream bracketed;
+    bracketed << desc;
+    EXPECT_EQ(bracketed.str(),
+              "Archiver:\n"
+              "  -A [ --catenate | --concatenate ]  append archives\n"
+              "  -z [ --gzip | --gunzip ]           filter through gzip\n"
+              "  -v [ --[no-]verbose ]              list the files\n"
+              "  --[no-]color arg                   colour\n"
+              "  -f [ --file ] ARCHIVE              the archive\n");
+    // The coloured layout builds the same text another way.
+    po::help_style coloured;
+    coloured.color = po::color_mode::always;
+    std::ostringstream with_color;
+    desc.print(with_color, coloured);
+    EXPECT_NE(with_color.str().find("\x1b[1m--catenate\x1b[0m | \x1b[1m--concatenate\x1b[0m"),
+              std::string::npos)
+        << with_color.str();
+    std::ostringstream gnu;
+    desc.print(gnu, po::help_style::gnu());
+    EXPECT_EQ(gnu.str(),
+              "Archiver:\n"
+              "  -A, --catenate, --concatenate append archives\n"
+              "  -z, --gzip, --gunzip          filter through gzip\n"
+              "  -v, --[no-]verbose            list the files\n"
+              "      --[no-]color=arg          colour\n"
+              "  -f, --file=ARCHIVE            the archive\n");
+    EXPECT_EQ(desc.find("verbose", false).format_name(), "-v [ --[no-]verbose ]");
+    EXPECT_EQ(desc.find("gzip", false).format_name(), "-z [ --gzip | --gunzip ]");
+}
+
+TEST(GeneratedNames, UsageManPageAndMarkdownListThemToo) {
+    const po::options_description desc = shown_archiver();
+    std::ostringstream usage;
+    po::write_usage(usage, "tar", desc);
+    EXPECT_EQ(usage.str(), "Usage: tar [options] --[no-]color arg\n");
+
+    po::man_page page;
+    page.name = "tar";
+    page.date = "2025-01-01";
+    page.version = "1";
+    page.summary = "an archiver";
+    std::ostringstream man;
+    po::write_man_page(man, page, desc);
+    for (const char* tag :
+         {".TP\n\\fB\\-A\\fR, \\fB\\-\\-catenate\\fR, \\fB\\-\\-concatenate\\fR\n",
+          ".TP\n\\fB\\-z\\fR, \\fB\\-\\-gzip\\fR, \\fB\\-\\-gunzip\\fR\n",
+          ".TP\n\\fB\\-v\\fR, \\fB\\-\\-[no\\-]verbose\\fR\n"}) {
+        EXPECT_NE(man.str().find(tag), std::string::npos) << tag << man.str();
+    }
+    std::ostringstream markdown;
+    po::write_markdown(markdown, "tar", desc);
+    for (const char* row : {"| `-A`, `--catenate`, `--concatenate` | append archives |\n",
+                            "| `-z`, `--gzip`, `--gunzip` | filter through gzip |\n",
+                            "| `-v`, `--[no-]verbose` | list the files |\n"}) {
+        EXPECT_NE(markdown.str().find(row), std::string::npos) << row << markdown.str();
+    }
+    // Neither a deprecated alias nor an option whose only name is deprecated is taught.
+    for (const std::string& text : {man.str(), markdown.str()}) {
+        EXPECT_EQ(text.find("ungzip"), std::string::npos) << text;
+        EXPECT_EQ(text.find("oldgnu"), std::string::npos) << text;
+    }
+    std::ostringstream bash;
+    po::write_completion(bash, po::shell::bash, "tar", desc);
+    EXPECT_EQ(bash.str().find("ungzip"), std::string::npos);
+    EXPECT_NE(bash.str().find("'--no-verbose'"), std::string::npos);
 }
 
 }  // namespace

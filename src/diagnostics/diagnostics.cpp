@@ -614,11 +614,11 @@ std::string named_sentence(const std::string& in_place, const std::string& in_en
     if (origin.kind == option_origin::environment) {
         return filled(in_environment, {{"where", place}, {"message", library_text(message)}});
     }
-    const std::string option = origin.token.empty() ? typed_form(fallback_name, origin, "")
-                                                    : origin.token;
-    return filled(in_place, {{"option", quoted(option)},
-                             {"where", place},
-                             {"message", library_text(message)}});
+    const std::string option =
+        origin.token.empty() ? typed_form(fallback_name, origin, "") : origin.token;
+    return filled(
+        in_place,
+        {{"option", quoted(option)}, {"where", place}, {"message", library_text(message)}});
 }
 
 std::string describe_error(const error& e, const message_templates& t) {

@@ -192,8 +192,7 @@ unsigned own_width(const options_description& desc, const layout& how) {
     std::size_t longest = smallest_first_column_text;
     for (const std::shared_ptr<option_description>& option : desc.options()) {
         if (!detail::option_access::deprecated_only(*option)) {
-            longest =
-                std::max(longest, detail::first_column_of(*option, how.style, false).columns);
+            longest = std::max(longest, detail::first_column_of(*option, how.style, false).columns);
         }
     }
     return static_cast<unsigned>(

@@ -23,8 +23,7 @@ struct description_access {
     static std::vector<const option_description*> own_options(const options_description& desc) {
         std::vector<const option_description*> own;
         for (std::size_t i = 0; i < desc.m_options.size(); ++i) {
-            if (!desc.m_belong_to_group[i] &&
-                !option_access::deprecated_only(*desc.m_options[i])) {
+            if (!desc.m_belong_to_group[i] && !option_access::deprecated_only(*desc.m_options[i])) {
                 own.push_back(desc.m_options[i].get());
             }
         }

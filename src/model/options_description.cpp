@@ -94,8 +94,8 @@ option_description& option_description::set_name(const char* name) {
     return *this;
 }
 
-std::shared_ptr<option_description> detail::option_access::renamed(
-    const option_description& option, const std::string& long_name) {
+std::shared_ptr<option_description> detail::option_access::renamed(const option_description& option,
+                                                                   const std::string& long_name) {
     auto copy = std::make_shared<option_description>();
     copy->m_long_name = long_name;
     copy->m_long_names = {long_name};
@@ -112,9 +112,8 @@ bool denotes(std::string_view name, const std::string& option, bool approx) {
 }
 
 bool denotes_one(const std::vector<std::string>& names, const std::string& option, bool approx) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return denotes(name, option, approx);
-    });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return denotes(name, option, approx); });
 }
 
 }  // namespace
@@ -160,10 +159,9 @@ const std::string* detail::option_access::deprecation_of(const option_descriptio
     const bool whole = has_whole_name(option, name);
     for (std::size_t i = 0; i < option.m_long_names.size(); ++i) {
         const std::string& long_name = option.m_long_names[i];
-        const bool given =
-            denotes(long_name, name, approx && !whole) ||
-            (!option.m_negated_names.empty() &&
-             denotes(option.m_negated_names[i], name, approx && !whole));
+        const bool given = denotes(long_name, name, approx && !whole) ||
+                           (!option.m_negated_names.empty() &&
+                            denotes(option.m_negated_names[i], name, approx && !whole));
         if (!given) {
             continue;
         }
@@ -182,12 +180,10 @@ const std::string* detail::option_access::deprecation_of(const option_descriptio
 }
 
 bool detail::option_access::deprecated_only(const option_description& option) {
-    return !option.m_deprecated.empty() &&
-           option.m_deprecated.size() == option.m_long_names.size();
+    return !option.m_deprecated.empty() && option.m_deprecated.size() == option.m_long_names.size();
 }
 
-std::vector<std::string> detail::option_access::shown_long_names(
-    const option_description& option) {
+std::vector<std::string> detail::option_access::shown_long_names(const option_description& option) {
     if (option.m_deprecated.empty() || deprecated_only(option)) {
         return option.m_long_names;
     }
@@ -430,12 +426,11 @@ options_description& options_description::add(const options_description& desc) {
     return *this;
 }
 
-options_description& options_description::deprecate(const std::string& name,
-                                                     std::string message) {
+options_description& options_description::deprecate(const std::string& name, std::string message) {
     for (const std::shared_ptr<option_description>& option : m_options) {
         const std::vector<std::string>& long_names = option->long_names();
-        if (name.empty() || std::find(long_names.begin(), long_names.end(), name) ==
-                                long_names.end()) {
+        if (name.empty() ||
+            std::find(long_names.begin(), long_names.end(), name) == long_names.end()) {
             continue;
         }
         auto& deprecated = option->m_deprecated;
@@ -489,8 +484,7 @@ bool abbreviating(const option_list& options, const std::string& name, bool appr
     return approx && !(!name.empty() && name.back() != '*' &&
                        std::any_of(options.begin(), options.end(),
                                    [&name](const std::shared_ptr<option_description>& option) {
-                                       return detail::option_access::has_whole_name(*option,
-                                                                                    name);
+                                       return detail::option_access::has_whole_name(*option, name);
                                    }));
 }
 

@@ -83,10 +83,10 @@ using woption = basic_option<wchar_t>;
 
 // basic_parsed_options<Char>: the records of one parser run, with the description they were
 // parsed against, the deprecated names among them in record order (`deprecations`, for the
-// program to warn of as it sees fit), and, from the command-line parsers, the positional description that named
-// their positional arguments, or null (neither owned: they must outlive the bundle). store()
-// reads the positional description to name a required option that stands for a positional
-// argument as that argument when it is missing.
+// program to warn of as it sees fit), and, from the command-line parsers, the positional
+// description that named their positional arguments, or null (neither owned: they must
+// outlive the bundle). store() reads the positional description to name a required option
+// that stands for a positional argument as that argument when it is missing.
 template <class Char>
 class basic_parsed_options;
 
