@@ -152,6 +152,32 @@ TEST(SeveralLongNames, FilesAndTheEnvironmentStoreUnderTheKey) {
     EXPECT_EQ(from_environment["file"].as<std::string>(), "a.tar");
 }
 
+// Another long name or a "no-" form may collide with a name of another option, and another
+// long name may share its variable with another option.
+TEST(SeveralLongNames, CheckDeclarationsKnowsEveryName) {
+    po::options_description desc;
+    desc.add_options()("gzip|gunzip", "")("gunzip", "")("cache", po::bool_switch()->negatable(),
+                                                        "")("no-cache", "")("log-level|level", "")(
+        "level.x|log.level", "");
+    try {
+        po::check_declarations(desc, "APP_");
+        ADD_FAILURE() << "expected std::logic_error";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        for (const char* problem :
+             {"two options have the long name 'gunzip'",
+              "two options have the long name 'no-cache'",
+              "the options 'log-level' and 'log.level' both read the environment variable "
+              "APP_LOG_LEVEL"}) {
+            EXPECT_NE(what.find(problem), std::string::npos) << what;
+        }
+    }
+    // The names of one option never collide with each other.
+    po::options_description fine;
+    fine.add_options()("log-level|log.level", "")("verbose", po::bool_switch()->negatable(), "");
+    EXPECT_NO_THROW(po::check_declarations(fine, "APP_"));
+}
+
 TEST(SeveralLongNames, MalformedNamesAreRefused) {
     for (const char* name : {"a||b", "|a", "a|", "a|b|,x", "plugin.*|plugins"}) {
         po::options_description desc;
