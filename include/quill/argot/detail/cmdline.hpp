@@ -116,7 +116,8 @@ public:
     void extra_style_parser_in_place(in_place_style_parser s);
 
     // run: consumes the arguments and returns their records in argument order. Raises
-    // unknown_option, ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
+    // unknown_option, removed_option (a retired name, even with allow_unregistered),
+    // ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
     // missing_parameter, extra_parameter), too_many_positional_options_error, and lets
     // errors of the client's parsers pass; after an error the unconsumed arguments remain for
     // a later run. Every record's origin says command_line, the position of the argument it
