@@ -225,9 +225,9 @@ std::shared_ptr<const value_semantic> option_description::semantic() const {
 
 std::string option_description::format_name() const {
     std::string long_names;
-    const std::string negation = m_negated_names.empty() ? "" : "[no-]";
+    const char* const negation = m_negated_names.empty() ? "" : "[no-]";
     for (const std::string& long_name : detail::option_access::shown_long_names(*this)) {
-        long_names += (long_names.empty() ? "--" : " | --") + negation + long_name;
+        long_names.append(long_names.empty() ? "--" : " | --").append(negation).append(long_name);
     }
     if (long_names.empty()) {
         long_names = "--";

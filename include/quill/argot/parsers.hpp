@@ -278,8 +278,8 @@ basic_parsed_options<Char> parse_config_file(const std::string& filename,
 // parse_environment: one record for every environment variable whose name `name_mapper`
 // maps to a non-empty option name; the value is the variable's value unchanged, the origin
 // says environment and the variable's name. Another long name of an option becomes its key,
-// a deprecated one is listed in the deprecations, a retired one raises removed_option. Names are not
-// checked here: store() raises unknown_option for a name that `desc` does not declare.
+// a deprecated one is listed in the deprecations, a retired one raises removed_option. Names are
+// not checked here: store() raises unknown_option for a name that `desc` does not declare.
 QUILL_ARGOT_API parsed_options parse_environment(
     const options_description& desc, const std::function<std::string(std::string)>& name_mapper);
 
