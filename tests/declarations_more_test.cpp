@@ -361,6 +361,19 @@ TEST(DeprecatedNames, FilesTheEnvironmentAndWideBundlesListThemToo) {
               "the option in environment variable APP_OLD is deprecated: use --new");
 }
 
+// The mark belongs to the option, so a container that took the group before sees it too.
+TEST(DeprecatedNames, AGroupMarkedLaterIsMarkedInItsContainer) {
+    po::options_description group("Compression");
+    group.add_options()("gzip|gunzip", "");
+    po::options_description all;
+    all.add(group);
+    group.deprecate("gunzip", "use --gzip");
+    EXPECT_EQ(parsed(all, {"--gunzip"}).deprecations.size(), 1u);
+    std::ostringstream help;
+    help << all;
+    EXPECT_EQ(help.str(), "\nCompression:\n  --gzip \n");
+}
+
 TEST(DeprecatedNames, OnlyDeclaredLongNamesCanBeDeprecated) {
     po::options_description desc = with_deprecations();
     EXPECT_THROW(desc.deprecate("ol", "no"), std::invalid_argument);
