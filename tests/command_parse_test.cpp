@@ -453,3 +453,30 @@ TEST(CommandParse, TheGroupsOfAChosenCommandAreCheckedUnderItsKeys) {
     EXPECT_NO_THROW(stored(parse({"create"})));
     EXPECT_EQ(stored(parse({"list", "-l"})).count("list.long"), 1U);
 }
+
+TEST(CommandParse, SeveralLongNamesNegationAndDeprecationsWorkAtEveryLevel) {
+    argot::command root("pack");
+    argot::options_description globals;
+    globals.add_options()("color|colour", argot::bool_switch()->negatable(), "colour");
+    root.global_options(globals);
+    argot::command& create = root.add_command("create");
+    create.options().add_options()("gzip|gunzip,z", "gzip")("level|old-level", argot::value<int>(),
+                                                            "level");
+    create.options().deprecate("old-level", "use --level");
+    const argot::parsed_commands parsed =
+        argot::command_line_parser(
+            std::vector<std::string>{"create", "--gunzip", "--no-colour", "--old-level", "3"})
+            .commands(root)
+            .run_commands();
+    EXPECT_EQ(record_texts(parsed), (std::vector<std::string>{"1:create.gzip@2", "1:color=false@3",
+                                                              "1:create.level=3@4"}));
+    ASSERT_EQ(parsed.levels[1].deprecations.size(), 1U);
+    EXPECT_EQ(parsed.levels[1].deprecations[0].key, "create.level");
+    EXPECT_EQ(parsed.levels[1].deprecations[0].origin.position, 4U);
+    EXPECT_EQ(argot::describe_deprecation(parsed.levels[1].deprecations[0]),
+              "the option '--old-level' on the command line at argument 4 is deprecated: use "
+              "--level");
+    const argot::variables_map vm = stored(parsed);
+    EXPECT_FALSE(vm["color"].as<bool>());
+    EXPECT_EQ(vm["create.level"].as<int>(), 3);
+}

@@ -715,6 +715,10 @@ TEST(MessageTemplates, GermanLeavesNoMemberInEnglish) {
         {"it_must_be_a_duration", &templates::it_must_be_a_duration},
         {"unknown_command", &templates::unknown_command},
         {"missing_command", &templates::missing_command},
+        {"removed_option", &templates::removed_option},
+        {"removed_in_environment", &templates::removed_in_environment},
+        {"deprecated_option", &templates::deprecated_option},
+        {"deprecated_in_environment", &templates::deprecated_in_environment},
     };
     static_assert(sizeof(members) / sizeof(members[0]) * sizeof(std::string) == sizeof(templates),
                   "every member of message_templates is in the table");

@@ -1410,3 +1410,63 @@ INSTANTIATE_TEST_SUITE_P(
     setup_name);
 
 }  // namespace
+
+namespace {
+
+// ---- several long names, negation and deprecation, completed by each shell ---------------------
+
+// An archiver's options: two and three long names, a negatable switch, a deprecated alias, an
+// option whose only name is deprecated, and a retired name.
+po::options_description archiver_declarations() {
+    po::options_description desc;
+    desc.add_options()("catenate|concatenate,A", "append archives")(
+        "gzip|gunzip|ungzip,z", po::bool_switch(), "filter through gzip")(
+        "verbose,v", po::bool_switch()->negatable(), "list the files")(
+        "oldgnu-format", "write the old GNU format")("file,f", po::value<std::string>(),
+                                                     "the archive");
+    desc.deprecate("ungzip", "use --gunzip").deprecate("oldgnu-format", "use --format");
+    desc.retire("old-archive", "use --format=v7");
+    return desc;
+}
+
+TEST_P(Completion, OffersEveryNameAndTheNegationButNoDeprecatedOne) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, setup.shell, "tar", archiver_declarations());
+    const fs::path path = scratch.write(
+        std::string(setup.directory) + "/" + setup.before + "tar" + setup.after, script.str());
+    const fs::path work = scratch.path() / "work";
+    scratch.write("work/a.tar", "");
+    const completion_case cases[] = {
+        {"tar --con", {"--concatenate"}},
+        {"tar --cat", {"--catenate"}},
+        {"tar --g", {"--gunzip", "--gzip"}},
+        {"tar --u", {}},
+        {"tar --no", {"--no-verbose"}},
+        {"tar --v", {"--verbose"}},
+        {"tar --o", {}},
+        {"tar --",
+         {"--catenate", "--concatenate", "--file", "--gunzip", "--gzip", "--no-verbose",
+          "--verbose"}},
+        {"tar --file ", {"a.tar"}},
+    };
+    for (const completion_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const command_result completed =
+            scratch.run(std::string(setup.invocation) + " " +
+                            sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                            setup.mode + " " + sh_quoted(path.string()) + " " + sh_quoted(c.line),
+                        work);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+}
+
+}  // namespace

@@ -626,7 +626,8 @@ TEST(Markdown, HelpTextsCannotBreakTheTable) {
          "| `--o` | \\&amp; \\~\\~x\\~\\~ \\$y\\$ |"},
         {"backslashes", "o", "a\\*b", "| `--o` | a\\\\\\*b |"},
         {"line breaks and tabs", "o", "one\ntw\to", "| `--o` | one<br>two |"},
-        {"a name with a backtick and a pipe", "a`b|c", "", "| ``--a`b\\|c`` |  |"},
+        // "|" separates long names; the backtick still takes a longer fence.
+        {"a name with a backtick beside another name", "a`b|c", "", "| ``--a`b``, `--c` |  |"},
     };
     for (const escape_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,6 +639,12 @@ TEST(Markdown, HelpTextsCannotBreakTheTable) {
         const std::string::size_type row = text.rfind("\n| ");
         EXPECT_EQ(text.substr(row + 1), c.row + "\n");
     }
+    // A pipe in a code span, here the choices that stand for the value.
+    po::options_description desc;
+    desc.add_options()("o", po::value<std::string>()->choices({"a", "b"}), "");
+    std::ostringstream os;
+    po::write_markdown(os, "x", desc);
+    EXPECT_NE(os.str().find("| `--o` `{a\\|b}` |  |\n"), std::string::npos) << os.str();
 }
 
 // GitHub links a URL as it stands in the text, so an escape inside one would become part of

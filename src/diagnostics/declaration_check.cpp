@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -32,8 +33,14 @@ void check_names(const options_description& desc, std::vector<std::string>& prob
         if (long_name.empty() && short_name.empty()) {
             problems.push_back("an option has neither a long nor a short name");
         }
-        if (!long_name.empty() && !long_names.emplace(long_name, option.get()).second) {
-            problems.push_back("two options have the long name '" + long_name + "'");
+        // Each further long name and each "no-" form is a name of the option too.
+        std::set<std::string> names(option->long_names().begin(), option->long_names().end());
+        const std::vector<std::string>& negated = detail::option_access::negated_names(*option);
+        names.insert(negated.begin(), negated.end());
+        for (const std::string& name : names) {
+            if (!long_names.emplace(name, option.get()).second) {
+                problems.push_back("two options have the long name '" + name + "'");
+            }
         }
         if (!short_name.empty() && !short_names.emplace(short_name, option.get()).second) {
             problems.push_back("two options have the short name '" + short_name + "'");
@@ -204,21 +211,23 @@ void check_declarations(const options_description& desc, const std::string& envi
     check_names(desc, problems);
     check_choices(desc, problems);
     check_bounds(desc, problems);
-    std::map<std::string, std::string> variables;
+    std::map<std::string, std::pair<std::string, const option_description*>> variables;
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();
         if (long_name.empty() || long_name.back() == '*') {
             continue;
         }
-        const std::string variable = detail::environment_variable(environment_prefix, long_name);
-        const auto [place, added] = variables.emplace(variable, long_name);
-        if (!added && place->second != long_name) {
-            problems.emplace_back("the options '")
-                .append(place->second)
-                .append("' and '")
-                .append(long_name)
-                .append("' both read the environment variable ")
-                .append(variable);
+        for (const std::string& name : option->long_names()) {
+            const std::string variable = detail::environment_variable(environment_prefix, name);
+            const auto [place, added] = variables.emplace(variable, std::pair(name, option.get()));
+            if (!added && place->second.second != option.get()) {
+                problems.emplace_back("the options '")
+                    .append(place->second.first)
+                    .append("' and '")
+                    .append(name)
+                    .append("' both read the environment variable ")
+                    .append(variable);
+            }
         }
     }
     raise_if_any(problems);

@@ -127,7 +127,9 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     std::vector<std::string_view> names;
     names.reserve(desc.options().size());
     for (const auto& option : desc.options()) {
-        names.emplace_back(option->long_name());
+        for (const std::string& long_name : option->long_names()) {
+            names.emplace_back(long_name);
+        }
     }
     return detail::close_names(names, name, max, true);
 }
@@ -699,12 +701,32 @@ std::string describe_missing_command(const missing_command& e, const message_tem
                   {{"path", quoted(e.path())}, {"commands", listed(commands, t)}});
 }
 
+// named_sentence: `in_place` with the option as written where `origin` says and the
+// `message`, or in the environment `in_environment`, where the variable names the option.
+std::string named_sentence(const std::string& in_place, const std::string& in_environment,
+                           const option_origin& origin, const std::string& fallback_name,
+                           const std::string& message, const message_templates& t) {
+    const std::string place = where(origin, t);
+    if (origin.kind == option_origin::environment) {
+        return filled(in_environment, {{"where", place}, {"message", library_text(message)}});
+    }
+    const std::string option =
+        origin.token.empty() ? typed_form(fallback_name, origin, "") : origin.token;
+    return filled(
+        in_place,
+        {{"option", quoted(option)}, {"where", place}, {"message", library_text(message)}});
+}
+
 std::string describe_error(const error& e, const message_templates& t) {
     if (const auto* unknown = dynamic_cast<const unknown_command*>(&e)) {
         return describe_unknown_command(*unknown, t);
     }
     if (const auto* missing = dynamic_cast<const missing_command*>(&e)) {
         return describe_missing_command(*missing, t);
+    }
+    if (const auto* removed = dynamic_cast<const removed_option*>(&e)) {
+        return named_sentence(t.removed_option, t.removed_in_environment, e.origin(),
+                              removed->name(), removed->message(), t);
     }
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
         return describe_unknown(*unknown, t);
@@ -729,6 +751,15 @@ std::string describe_error(const error& e, const message_templates& t) {
 std::string describe(const std::exception& e) {
     static const message_templates english = message_templates::english();
     return describe(e, english);
+}
+
+std::string describe_deprecation(const deprecation& d) {
+    return describe_deprecation(d, message_templates::english());
+}
+
+std::string describe_deprecation(const deprecation& d, const message_templates& templates) {
+    return named_sentence(templates.deprecated_option, templates.deprecated_in_environment,
+                          d.origin, d.key, d.message, templates);
 }
 
 std::string describe(const std::exception& e, const message_templates& templates) {

@@ -166,4 +166,10 @@ missing_command::missing_command(const std::string& path, const std::vector<std:
       m_commands(commands) {}
 missing_command::~missing_command() = default;
 
+removed_option::removed_option(const std::string& name, const std::string& message)
+    : error("the option '--" + name + "' was removed: " + message),
+      m_name(name),
+      m_message(message) {}
+removed_option::~removed_option() = default;
+
 }  // namespace quill::argot

@@ -65,6 +65,10 @@ message_templates message_templates::english() {
     t.it_must_be_a_duration = "; it must be a duration such as '1h30m', in the units {units}";
     t.unknown_command = "unknown command {command} for {path} {where}";
     t.missing_command = "{path} needs a command: {commands}";
+    t.removed_option = "the option {option} {where} was removed: {message}";
+    t.removed_in_environment = "the option {where} was removed: {message}";
+    t.deprecated_option = "the option {option} {where} is deprecated: {message}";
+    t.deprecated_in_environment = "the option {where} is deprecated: {message}";
     return t;
 }
 
@@ -132,6 +136,10 @@ message_templates message_templates::german() {
     t.it_must_be_a_duration = "; erlaubt ist eine Dauer wie '1h30m', in den Einheiten {units}";
     t.unknown_command = "unbekannter Befehl {command} für {path} {where}";
     t.missing_command = "{path} braucht einen Befehl: {commands}";
+    t.removed_option = "die Option {option} {where} wurde entfernt: {message}";
+    t.removed_in_environment = "die Option {where} wurde entfernt: {message}";
+    t.deprecated_option = "die Option {option} {where} ist veraltet: {message}";
+    t.deprecated_in_environment = "die Option {where} ist veraltet: {message}";
     return t;
 }
 

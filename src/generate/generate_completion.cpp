@@ -74,8 +74,8 @@ value_kind kind_of(const detail::declared_option& d) {
 // names_of: the names of `option` as typed.
 std::vector<std::string> names_of(const option_description& option) {
     std::vector<std::string> names;
-    if (!option.long_name().empty()) {
-        names.push_back("--" + option.long_name());
+    for (const std::string& long_name : option.long_names()) {
+        names.push_back("--" + long_name);
     }
     const std::string& short_name = detail::option_access::short_name(option);
     if (!short_name.empty()) {
@@ -112,17 +112,37 @@ std::vector<std::string> excluded_by(const options_description& desc,
     return excluded;
 }
 
+// completed_option_names: `c` under each name of `d`: its first long name with the short
+// name, then each further long name and each "no-" form (which takes no value) on its own.
+void add_completed_names(std::vector<completed_option>& options, const completed_option& c,
+                         const detail::declared_option& d) {
+    const std::vector<std::string> long_names =
+        d.long_names.empty() ? std::vector<std::string>{std::string()} : d.long_names;
+    for (std::size_t i = 0; i < long_names.size(); ++i) {
+        completed_option& named = options.emplace_back(c);
+        named.long_name = long_names[i];
+        named.short_name = i == 0 ? c.short_name : std::string();
+    }
+    if (d.negatable) {
+        for (const std::string& long_name : long_names) {
+            completed_option& negated = options.emplace_back(c);
+            negated.long_name = "no-" + long_name;
+            negated.short_name.clear();
+            negated.kind = value_kind::none;
+        }
+    }
+}
+
 std::vector<completed_option> completed_options(const options_description& desc) {
     std::vector<completed_option> options;
     const std::vector<const option_description*> visible =
         detail::description_access::visible_options(desc);
     for (const option_description* option : visible) {
         const detail::declared_option d = detail::declared(*option);
-        if (d.wildcard || (d.long_name.empty() && d.short_name.empty())) {
+        if (d.wildcard || d.deprecated_only || (d.long_name.empty() && d.short_name.empty())) {
             continue;
         }
         completed_option c;
-        c.long_name = d.long_name;
         c.short_name = d.short_name;
         c.help = detail::first_help_line(option->description());
         c.placeholder = d.facts.placeholder.empty() ? "arg" : d.facts.placeholder;
@@ -131,7 +151,7 @@ std::vector<completed_option> completed_options(const options_description& desc)
         c.value_optional = d.value_optional;
         c.adjacent_only = d.adjacent_only;
         c.excluded = excluded_by(desc, *option, visible);
-        options.push_back(std::move(c));
+        add_completed_names(options, c, d);
     }
     return options;
 }

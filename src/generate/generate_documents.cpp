@@ -198,8 +198,9 @@ std::string roff_option_tag(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         tag = roff_bold(roff_text(d.short_name, true));
     }
-    if (!d.long_name.empty()) {
-        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text("--" + d.long_name, true));
+    for (const std::string& long_name : d.long_names) {
+        const std::string name = (d.negatable ? "--[no-]" : "--") + long_name;
+        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text(name, true));
     }
     if (d.takes_value) {
         const std::string placeholder = roff_italic(roff_text(d.facts.placeholder));
@@ -457,8 +458,9 @@ std::string markdown_option_cell(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         cell = markdown_code(d.short_name);
     }
-    if (!d.long_name.empty()) {
-        cell += (cell.empty() ? "" : ", ") + markdown_code("--" + d.long_name);
+    for (const std::string& long_name : d.long_names) {
+        cell += (cell.empty() ? "" : ", ") +
+                markdown_code((d.negatable ? "--[no-]" : "--") + long_name);
     }
     if (d.takes_value) {
         cell += " " + markdown_code(d.value_optional ? "[=" + d.facts.placeholder + "]"
@@ -577,7 +579,8 @@ void write_roff_environment(std::ostream& os, const std::string& prefix,
     bool any = false;
     for (const detail::environment_entry& entry : entries) {
         const detail::declared_option d = detail::declared(*entry.option);
-        if (prefix.empty() || d.long_name.empty() || d.wildcard) {
+        if (prefix.empty() || d.long_name.empty() || d.wildcard ||
+            d.deprecated_only) {
             continue;
         }
         const std::string name = roff_bold(roff_text("--" + d.long_name, true));

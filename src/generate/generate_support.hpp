@@ -21,9 +21,15 @@ namespace quill::argot::detail {
 // declared_option: one option as the generators see it.
 struct declared_option {
     const option_description* option = nullptr;
-    // long_name without dashes, short_name with its dash; either may be empty.
+    // long_name (the key) without dashes, short_name with its dash; either may be empty.
     std::string long_name;
     std::string short_name;
+    // long_names: the long names to show, without the deprecated ones; negatable: each also
+    // has its "no-" form; deprecated_only: every long name is deprecated, and the generators
+    // leave the option out.
+    std::vector<std::string> long_names;
+    bool negatable = false;
+    bool deprecated_only = false;
     value_facts facts;
     // takes_value: the option takes a value at all; value_optional: it may be given without
     // one; adjacent_only: the value comes only from the option's own argument.

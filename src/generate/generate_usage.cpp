@@ -39,6 +39,9 @@ declared_option declared(const option_description& option) {
     d.option = &option;
     d.long_name = option.long_name();
     d.short_name = option_access::short_name(option);
+    d.long_names = option_access::shown_long_names(option);
+    d.negatable = !option_access::negated_names(option).empty();
+    d.deprecated_only = option_access::deprecated_only(option);
     d.facts = semantic.facts();
     d.takes_value = semantic.max_tokens() > 0;
     d.value_optional = d.takes_value && semantic.min_tokens() == 0;
@@ -190,7 +193,7 @@ std::vector<usage_word> usage_words(const options_description& desc,
         description_access::visible_options(desc);
     for (const option_description* option : visible) {
         const declared_option d = declared(*option);
-        if (!d.long_name.empty() && names_a_position(d.long_name)) {
+        if ((!d.long_name.empty() && names_a_position(d.long_name)) || d.deprecated_only) {
             continue;
         }
         if (!d.required) {
@@ -199,7 +202,8 @@ std::vector<usage_word> usage_words(const options_description& desc,
         }
         usage_word word;
         word.kind = usage_word::option;
-        word.name = d.long_name.empty() ? d.short_name : "--" + d.long_name;
+        word.name = d.long_name.empty() ? d.short_name
+                                        : (d.negatable ? "--[no-]" : "--") + d.long_names.front();
         if (d.takes_value) {
             word.placeholder = d.facts.placeholder;
             word.value_optional = d.value_optional;

@@ -20,11 +20,12 @@ struct description_access {
     static const std::string& caption(const options_description& desc) { return desc.m_caption; }
     static unsigned line_length(const options_description& desc) { return desc.m_line_length; }
     // own_options: the options that `desc` declared itself, not through a nested group; help
-    // prints them before the groups. None of a hidden description.
+    // prints them before the groups. None of a hidden description; an option whose every long
+    // name is deprecated is left out: it still works, but no generated text teaches it.
     static std::vector<const option_description*> own_options(const options_description& desc) {
         std::vector<const option_description*> own;
         for (std::size_t i = 0; i < desc.m_options.size() && !desc.m_hidden; ++i) {
-            if (!desc.m_belong_to_group[i]) {
+            if (!desc.m_belong_to_group[i] && !option_access::deprecated_only(*desc.m_options[i])) {
                 own.push_back(desc.m_options[i].get());
             }
         }
@@ -49,11 +50,12 @@ struct description_access {
     static bool hidden(const options_description& desc, std::size_t position) {
         return desc.m_hidden || desc.m_hidden_options[position];
     }
-    // visible_options: the options() of `desc` that are not hidden, in their order.
+    // visible_options: the options() of `desc` that generated texts show: not hidden, and with
+    // a long name that is not deprecated (or none at all), in their order.
     static std::vector<const option_description*> visible_options(const options_description& desc) {
         std::vector<const option_description*> visible;
         for (std::size_t i = 0; i < desc.m_options.size(); ++i) {
-            if (!hidden(desc, i)) {
+            if (!hidden(desc, i) && !option_access::deprecated_only(*desc.m_options[i])) {
                 visible.push_back(desc.m_options[i].get());
             }
         }
@@ -99,6 +101,22 @@ struct description_access {
         desc.m_options.reserve(count);
         desc.m_belong_to_group.reserve(count);
         desc.m_hidden_options.reserve(count);
+    }
+    // retired_message: the message of the retired long name `name`, or null.
+    static const std::string* retired_message(const options_description& desc,
+                                              const std::string& name) {
+        for (const auto& retired : desc.m_retired) {
+            if (retired.first == name) {
+                return &retired.second;
+            }
+        }
+        return nullptr;
+    }
+    static bool has_retired(const options_description& desc) { return !desc.m_retired.empty(); }
+    // retired: every retired long name with its message.
+    static const std::vector<std::pair<std::string, std::string>>& retired(
+        const options_description& desc) {
+        return desc.m_retired;
     }
 };
 

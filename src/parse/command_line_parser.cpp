@@ -329,10 +329,14 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
         e.set_origin(origin);
         throw;
     }
+    parsed.deprecations = engine.deprecations();
     if (!typed_from.empty() || how.variable) {
         for (option& record : parsed.options) {
             restore_typed_position(record.origin, typed_from);
             from_variable_origin(record.origin, how.variable);
+        }
+        for (deprecation& used : parsed.deprecations) {
+            restore_typed_position(used.origin, typed_from);
         }
     }
     return parsed;
@@ -538,6 +542,9 @@ basic_parsed_commands<Char> basic_command_line_parser<Char>::run_commands() {
     for (parsed_options& level : parsed.levels) {
         for (option& record : level.options) {
             restore_typed_position(record.origin, typed_from);
+        }
+        for (deprecation& used : level.deprecations) {
+            restore_typed_position(used.origin, typed_from);
         }
     }
     if constexpr (std::is_same_v<Char, char>) {

@@ -284,6 +284,22 @@ void configure(cmdline_engine& engine, const level_declarations& declarations, l
 
 // key_records: gives each record of a declared option its key, and each record its position
 // in the whole command line.
+// declared_prefix: the key prefix of the command that declares the option of `key` at a level
+// below the root, or "" for none.
+const std::string& declared_prefix(const level_declarations& declarations, const std::string& key) {
+    static const std::string none;
+    const option_description* found = declarations.typed().find_nothrow(key, false);
+    const auto prefix =
+        std::lower_bound(declarations.prefixes.begin(), declarations.prefixes.end(), found,
+                         [](const auto& entry, const option_description* option) {
+                             return std::less<const option_description*>()(entry.first, option);
+                         });
+    if (found != nullptr && prefix != declarations.prefixes.end() && prefix->first == found) {
+        return *prefix->second;
+    }
+    return none;
+}
+
 void key_records(std::vector<option>& records, const level_declarations& declarations,
                  std::size_t base) {
     for (option& record : records) {
@@ -292,15 +308,18 @@ void key_records(std::vector<option>& records, const level_declarations& declara
             record.string_key.empty()) {
             continue;
         }
-        const option_description* found =
-            declarations.typed().find_nothrow(record.string_key, false);
-        const auto prefix =
-            std::lower_bound(declarations.prefixes.begin(), declarations.prefixes.end(), found,
-                             [](const auto& entry, const option_description* option) {
-                                 return std::less<const option_description*>()(entry.first, option);
-                             });
-        if (found != nullptr && prefix != declarations.prefixes.end() && prefix->first == found) {
-            record.string_key.insert(0, *prefix->second);
+        record.string_key.insert(0, declared_prefix(declarations, record.string_key));
+    }
+}
+
+// key_deprecations: the deprecations of a level with positions in the whole command line and
+// the keys of the map.
+void key_deprecations(std::vector<deprecation>& deprecations,
+                      const level_declarations& declarations, std::size_t base) {
+    for (deprecation& used : deprecations) {
+        shift(used.origin, base);
+        if (!declarations.root) {
+            used.key = declared_prefix(declarations, used.key) + used.key;
         }
     }
 }
@@ -332,6 +351,8 @@ level_scan read_level(const command& level, std::vector<std::string> args, std::
         throw;
     }
     key_records(bundle.options, declarations, base);
+    bundle.deprecations = engine.deprecations();
+    key_deprecations(bundle.deprecations, declarations, base);
     parsed.path.push_back(&level);
     parsed.levels.push_back(std::move(bundle));
     parsed.level_options.push_back(std::move(declarations.keyed));

@@ -361,6 +361,24 @@ private:
     std::vector<std::string> m_commands;
 };
 
+// removed_option: a name that the program once had and has retired
+// (options_description::retire). what() is "the option '--NAME' was removed: MESSAGE".
+class QUILL_ARGOT_API removed_option : public error {
+public:
+    removed_option(const std::string& name, const std::string& message);
+    ~removed_option() override;
+    removed_option(const removed_option&) = default;
+    removed_option& operator=(const removed_option&) = default;
+
+    // name: the retired long name, without dashes; message: what the program says of it.
+    const std::string& name() const { return m_name; }
+    const std::string& message() const { return m_message; }
+
+private:
+    std::string m_name;
+    std::string m_message;
+};
+
 // describe: the one line a program should show its user for `e`: what went wrong in plain
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
@@ -490,6 +508,13 @@ struct QUILL_ARGOT_API message_templates {
     std::string unknown_command;
     std::string missing_command;
 
+    // A retired name ({option} {where}, in the environment {where} alone) and the program's
+    // {message}; a deprecated one, which describe_deprecation words alike.
+    std::string removed_option;
+    std::string removed_in_environment;
+    std::string deprecated_option;
+    std::string deprecated_in_environment;
+
     static message_templates english();
     static message_templates german();
 };
@@ -497,6 +522,14 @@ struct QUILL_ARGOT_API message_templates {
 // describe: the sentence describe(e) gives, made of `templates`. describe(e) is
 // describe(e, message_templates::english()).
 QUILL_ARGOT_API std::string describe(const std::exception& e, const message_templates& templates);
+
+// describe_deprecation: the one line a program may show for a deprecated name its user gave:
+// "the option '--old' on the command line at argument 2 is deprecated: use --new", the option
+// as the user wrote it and the place as describe() words them; the second form in the words of
+// `templates`.
+QUILL_ARGOT_API std::string describe_deprecation(const deprecation& d);
+QUILL_ARGOT_API std::string describe_deprecation(const deprecation& d,
+                                                 const message_templates& templates);
 
 // exit_status: the status a program that stops on `e` exits with, by the conventions of
 // <sysexits.h>, decided by where the error came from:

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -28,10 +29,14 @@ struct option_access;
 struct description_access;
 }  // namespace detail
 
-// option_description: one declared option. The declaration name is "long", "long,s" or ",s";
-// a long name ending in "*" is a wildcard that stands for every name beginning with the text
-// before the "*". Long names are matched without dashes ("help"), short names with their
-// dash ("-h"). A malformed declaration name ("a,bc", "a,", "a,b,c") raises
+// option_description: one declared option. The declaration name is "long", "long,s" or ",s",
+// where "long" may be several long names separated by "|" ("catenate|concatenate,A"): the
+// first is the key, and each of the others is a name of the same option. A long name ending in
+// "*" is a wildcard that stands for every name beginning with the text before the "*". Long
+// names are matched without dashes ("help"), short names with their dash ("-h"). An option
+// whose semantic is negatable also answers to "no-" before each long name. A malformed
+// declaration name ("a,bc", "a,", "a,b,c", an empty long name beside others, a wildcard
+// beside others) and a negatable option without a long name or with a wildcard raise
 // std::invalid_argument naming it.
 class QUILL_ARGOT_API option_description {
 public:
@@ -41,8 +46,9 @@ public:
     option_description(const char* name, const value_semantic* s, const char* description);
     virtual ~option_description();
 
-    // match: whether `option` denotes this option: the exact long name (or, with approx, any
-    // beginning of it), a name the wildcard stem begins, or the exact short name.
+    // match: whether `option` denotes this option: one of its exact long names or, when
+    // negatable, "no-" before one (or, with approx, any beginning of these), a name the
+    // wildcard stem begins, or the exact short name.
     bool match(const std::string& option, bool approx) const;
 
     // key: the storage key for an occurrence found as `option`: the long name; the short name
@@ -50,20 +56,27 @@ public:
     // reference is then the argument's, valid only as long as it is).
     const std::string& key(const std::string& option) const;
 
-    // long_name: without dashes; "" for a short-only option.
+    // long_name: without dashes; "" for a short-only option. The first of long_names().
     const std::string& long_name() const;
+    // long_names: every long name in declaration order, without dashes; none for a short-only
+    // option.
+    const std::vector<std::string>& long_names() const;
     // description: the help text.
     const std::string& description() const;
     // semantic: the shared value semantic.
     std::shared_ptr<const value_semantic> semantic() const;
 
-    // format_name: "-h [ --help ]" when a short name exists, otherwise "--help".
+    // format_name: "-h [ --help ]" when a short name exists, otherwise "--help"; several long
+    // names as "-A [ --catenate | --concatenate ]", a negatable one as "--[no-]verbose". Long
+    // names that are deprecated are left out while another one is not.
     std::string format_name() const;
     // format_parameter: the semantic's name() when it takes tokens, otherwise "".
     std::string format_parameter() const;
 
 private:
     friend struct detail::option_access;
+    // deprecate() marks the option's own names.
+    friend class options_description;
 
     option_description& set_name(const char* name);
 
@@ -71,6 +84,11 @@ private:
     std::string m_long_name;
     std::string m_description;
     std::shared_ptr<const value_semantic> m_value_semantic;
+    std::vector<std::string> m_long_names;
+    // "no-" before each long name, for a negatable option; otherwise empty.
+    std::vector<std::string> m_negated_names;
+    // The deprecated long names with their messages (options_description::deprecate).
+    std::vector<std::pair<std::string, std::string>> m_deprecated;
 };
 
 namespace detail {
@@ -92,6 +110,30 @@ struct option_access {
     // the value semantic of `option`, as the options of a command are keyed in a map.
     static std::shared_ptr<option_description> renamed(const option_description& option,
                                                        const std::string& long_name);
+    // negated_names: "no-" before each long name of a negatable option; none otherwise.
+    static const std::vector<std::string>& negated_names(const option_description& option) {
+        return option.m_negated_names;
+    }
+    // has_whole_name: whether `name` is one of the option's long names or negated names.
+    static bool has_whole_name(const option_description& option, const std::string& name);
+    // negated: whether `name`, by which the option was found (with `approx` as the lookup had
+    // it), is one of its negated names, which set it to false. A beginning of both a long name
+    // and a negated name of it raises ambiguous_option, as the user's meaning is unknown.
+    static bool negated(const option_description& option, const std::string& name, bool approx);
+    // deprecation_of: the message for the deprecated long name that `name` (found as for
+    // negated) stands for, or null: its own long name or negated name, or a beginning of long
+    // names that are all deprecated.
+    static const std::string* deprecation_of(const option_description& option,
+                                             const std::string& name, bool approx);
+    static bool has_deprecations(const option_description& option) {
+        return !option.m_deprecated.empty();
+    }
+    // deprecated_only: whether every long name of the option is deprecated, so that the
+    // generators leave it out.
+    static bool deprecated_only(const option_description& option);
+    // shown_long_names: the long names that are not deprecated, or all of them for an option
+    // that is deprecated_only.
+    static std::vector<std::string> shown_long_names(const option_description& option);
 };
 
 }  // namespace detail
@@ -215,6 +257,21 @@ public:
     options_description& hidden(bool hide = true);
     bool is_hidden() const { return m_hidden; }
 
+    // deprecate: marks `name`, a long name of a declared option (its key or another of its
+    // long names), as deprecated with `message`. The option works as before; each record whose
+    // name the user gave as that name (an abbreviation or the "no-" form of it included) is
+    // listed in the deprecations of the parsed options. The mark belongs to the option itself,
+    // so that every container holding it sees it. A deprecated long name is left out of help,
+    // usage, completion, the manual page and Markdown while the option has another one; an
+    // option whose every long name is deprecated is left out of them altogether. Raises
+    // std::invalid_argument when no option has the long name `name`.
+    options_description& deprecate(const std::string& name, std::string message);
+    // retire: `name` (a long name, without dashes) was removed: giving it on the command line,
+    // in a file or in the environment raises removed_option with `message`. A container that
+    // adds this one as a group takes its retired names too. Raises std::invalid_argument when a
+    // declared option has the long name `name`.
+    options_description& retire(const std::string& name, std::string message);
+
     // options: every option, those of nested groups included, in the order they came in.
     const std::vector<std::shared_ptr<option_description>>& options() const;
 
@@ -257,6 +314,8 @@ private:
     std::vector<detail::option_group> m_option_groups;
     std::vector<bool> m_hidden_options;
     bool m_hidden = false;
+    // The retired long names with their messages.
+    std::vector<std::pair<std::string, std::string>> m_retired;
 
     friend class variables_map;
     // The generators of <quill/argot/generate.hpp> lay out the groups as help does.

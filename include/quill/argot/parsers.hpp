@@ -253,7 +253,8 @@ QUILL_ARGOT_API std::vector<std::wstring> split_winmain(const std::wstring& line
 // raising unknown_option. Every record's origin, and every error's, says config_file, the
 // line and the name as written, with `source_name` as the file's name when it is not empty; an
 // unknown_option carries the close names of `desc`. A UTF-8 byte-order mark at the very start
-// of the stream is skipped.
+// of the stream is skipped. Every long name of an option is read, its record named by the
+// key; a deprecated one is listed in the deprecations, a retired one raises removed_option.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                                              const options_description& desc,
@@ -296,15 +297,17 @@ basic_parsed_options<Char> parse_config_file(const std::string& filename,
 
 // parse_environment: one record for every environment variable whose name `name_mapper`
 // maps to a non-empty option name; the value is the variable's value unchanged, the origin
-// says environment and the variable's name. Names are not
-// checked here: store() raises unknown_option for a name that `desc` does not declare.
+// says environment and the variable's name. Another long name of an option becomes its key,
+// a deprecated one is listed in the deprecations, a retired one raises removed_option. Names are
+// not checked here: store() raises unknown_option for a name that `desc` does not declare.
 QUILL_ARGOT_API parsed_options parse_environment(
     const options_description& desc, const std::function<std::string(std::string)>& name_mapper);
 
 // environment_name_mapper: a name mapper for parse_environment that reads the variables of
-// the options of `desc` (which must outlive it): PREFIX followed by an option's long name
-// upper-cased, with "-" and "." turned into "_", stands for that option (APP_MAX_COUNT for
-// max-count, APP_LOG_LEVEL for log.level). Variables without the prefix are ignored; a
+// the options of `desc` (which must outlive it): PREFIX followed by one of an option's long
+// names upper-cased, with "-" and "." turned into "_", stands for that option (APP_MAX_COUNT
+// for max-count, APP_LOG_LEVEL for log.level), and a retired name's variable raises
+// removed_option. Variables without the prefix are ignored; a
 // prefixed variable that stands for no declared option raises unknown_option, with the close
 // names of `desc`. check_declarations(desc, prefix) finds options that share a variable.
 QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(

@@ -95,6 +95,9 @@ public:
     // value and its origin are those of the last occurrence; false unless a semantic says
     // otherwise.
     virtual bool takes_last() const;
+    // is_negatable: whether the option also answers to "--no-NAME", which gives it the value
+    // false; false unless a semantic says otherwise.
+    virtual bool is_negatable() const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -247,6 +250,15 @@ public:
     template <class U = T>
     typed_value* at_most(const detail::element_type_t<U>& greatest);
 
+    // negatable: for a bool value, the option also answers to "--no-NAME" for each of its long
+    // names on the command line, which sets it to false and takes no value. Files and the
+    // environment read the value as before.
+    template <class U = T, std::enable_if_t<std::is_same_v<U, bool>, int> = 0>
+    typed_value* negatable() {
+        m_negatable = true;
+        return this;
+    }
+
     std::string name() const override;
     unsigned min_tokens() const override;
     unsigned max_tokens() const override;
@@ -264,6 +276,7 @@ public:
     bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
     // takes_last: true after take_last(), unless the value counts its occurrences.
     bool takes_last() const override;
+    bool is_negatable() const override;
 
 protected:
     void xparse(std::any& value_store,
@@ -296,6 +309,7 @@ private:
     bool m_required = false;
     bool m_take_last = false;
     bool m_counting = false;
+    bool m_negatable = false;
     std::function<void(const T&)> m_notifier;
     // The bounds, of the element type, with their texts; empty for no bound.
     std::any m_least;

@@ -654,6 +654,11 @@ bool typed_value<T, Char>::takes_last() const {
 }
 
 template <class T, class Char>
+bool typed_value<T, Char>::is_negatable() const {
+    return m_negatable;
+}
+
+template <class T, class Char>
 value_facts typed_value<T, Char>::facts() const {
     value_facts facts;
     facts.placeholder = placeholder();
@@ -864,6 +869,7 @@ void typed_value<T, Char>::count_occurrence(
     DECLARE bool typed_value<T, Char>::value_text(const std::any&, std::vector<std::string>&) \
         const;                                                                                \
     DECLARE bool typed_value<T, Char>::takes_last() const;                                    \
+    DECLARE bool typed_value<T, Char>::is_negatable() const;                                  \
     DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
                                               const std::vector<std::basic_string<Char>>&) const;
 
