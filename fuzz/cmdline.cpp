@@ -21,6 +21,12 @@
 // scan of its options gives; an expansion of response files ends in a documented error or
 // within its limits; the in-place form of the extra style parser gives exactly the records,
 // or the error, that its vector form gives.
+//
+// Every input also reads its argument list against a small tree of commands that its first and
+// last bytes choose (names, aliases, switches and options with a value, own and global, with
+// and without positional arguments, commands that require one): the chosen path, the records
+// of each level (keys, values, positions) or the error (its class, text and position) equal
+// those of a plain reference model of the tree's rules.
 #include "fuzz_support.hpp"
 
 #include <quill/argot.hpp>
@@ -29,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -438,6 +445,392 @@ bool expand_from_file(const std::string& rest, std::vector<std::string>& args) {
     return true;
 }
 
+// The command tree of check_command_tree, as the reference model sees it.
+struct model_option {
+    std::string long_name;   // "" for none
+    std::string short_name;  // "-x", "" for none
+    bool takes_value = false;
+};
+
+struct model_command {
+    std::string name;
+    std::vector<std::string> aliases;
+    std::vector<model_option> options;
+    std::vector<model_option> globals;
+    int positionals = 0;  // named p0, p1
+    bool requires_command = false;
+    std::vector<std::unique_ptr<model_command>> children;
+    const model_command* parent = nullptr;
+    std::string prefix;
+};
+
+// tree_bytes: a little generator of choices, from two bytes of the input.
+struct tree_bytes {
+    std::uint32_t state;
+    unsigned next(unsigned bound) {
+        state = state * 1103515245U + 12345U;
+        return (state >> 16) % bound;
+    }
+};
+
+const char* const command_names[] = {"a", "b", "run", "add", "input"};
+const char* const long_names[] = {"all", "verbose", "output", "name", ""};
+const char* const short_names[] = {"-a", "-v", "-o", "-n", ""};
+
+std::vector<model_option> model_options(tree_bytes& bytes, unsigned most) {
+    std::vector<model_option> options;
+    const unsigned count = bytes.next(most + 1);
+    for (unsigned i = 0; i < count; ++i) {
+        model_option option;
+        option.long_name = long_names[bytes.next(5)];
+        option.short_name = short_names[bytes.next(5)];
+        option.takes_value = bytes.next(2) == 1;
+        const bool repeated = std::any_of(options.begin(), options.end(), [&](const auto& o) {
+            return (!option.long_name.empty() && o.long_name == option.long_name) ||
+                   (!option.short_name.empty() && o.short_name == option.short_name);
+        });
+        if (!repeated && !(option.long_name.empty() && option.short_name.empty())) {
+            options.push_back(option);
+        }
+    }
+    return options;
+}
+
+bool model_name_taken(const model_command& parent, const std::string& name) {
+    for (const auto& child : parent.children) {
+        if (child->name == name ||
+            std::find(child->aliases.begin(), child->aliases.end(), name) != child->aliases.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void grow_model(model_command& level, tree_bytes& bytes, int depth) {
+    level.options = model_options(bytes, 2);
+    level.globals = model_options(bytes, 2);
+    level.positionals = static_cast<int>(bytes.next(3));
+    const unsigned children = depth < 3 ? bytes.next(4) : 0;
+    for (unsigned i = 0; i < children; ++i) {
+        const std::string name = command_names[bytes.next(5)];
+        if (model_name_taken(level, name)) {
+            continue;
+        }
+        auto child = std::make_unique<model_command>();
+        child->name = name;
+        child->parent = &level;
+        child->prefix = level.prefix + name + ".";
+        const std::string alias = command_names[bytes.next(5)];
+        if (bytes.next(3) == 0 && alias != name && !model_name_taken(level, alias)) {
+            child->aliases.push_back(alias);
+        }
+        grow_model(*child, bytes, depth + 1);
+        level.children.push_back(std::move(child));
+    }
+    level.requires_command = !level.children.empty() && bytes.next(3) == 0;
+}
+
+void declare_model_options(po::options_description& desc,
+                           const std::vector<model_option>& options) {
+    for (const model_option& option : options) {
+        std::string name = option.long_name;
+        if (!option.short_name.empty()) {
+            name += "," + option.short_name.substr(1);
+        }
+        if (option.takes_value) {
+            desc.add_options()(name.c_str(), new po::typed_value<std::string>(nullptr));
+        } else {
+            desc.add_options()(name.c_str(), "a switch");
+        }
+    }
+}
+
+void declare_model(po::command& declared, const model_command& level) {
+    declare_model_options(declared.options(), level.options);
+    po::options_description globals;
+    declare_model_options(globals, level.globals);
+    declared.global_options(globals);
+    for (int i = 0; i < level.positionals; ++i) {
+        declared.positional().add(("p" + std::to_string(i)).c_str(), 1);
+    }
+    declared.require_command(level.requires_command);
+    for (const auto& child : level.children) {
+        po::command& made = declared.add_command(child->name);
+        for (const std::string& alias : child->aliases) {
+            made.alias(alias);
+        }
+        declare_model(made, *child);
+    }
+}
+
+// model_level: what the model reads at one level: its options, each with the key prefix of the
+// command that declares it, global options left out where an earlier option has a name of theirs.
+struct model_entry {
+    model_option option;
+    std::string prefix;
+};
+
+std::vector<model_entry> model_level_options(const model_command& level) {
+    std::vector<model_entry> entries;
+    const auto add = [&entries](const std::vector<model_option>& options, const std::string& prefix,
+                                bool global) {
+        for (const model_option& option : options) {
+            const bool shadowed = std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+                return (!option.long_name.empty() && e.option.long_name == option.long_name) ||
+                       (!option.short_name.empty() && e.option.short_name == option.short_name);
+            });
+            if (!global || !shadowed) {
+                entries.push_back({option, prefix});
+            }
+        }
+    };
+    add(level.options, level.prefix, false);
+    for (const model_command* c = &level; c != nullptr; c = c->parent) {
+        add(c->globals, c->prefix, true);
+    }
+    return entries;
+}
+
+const model_command* model_child(const model_command& level, const std::string& word) {
+    for (const auto& child : level.children) {
+        if (child->name == word ||
+            std::find(child->aliases.begin(), child->aliases.end(), word) != child->aliases.end()) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+// model_failure: the error the model expects, as model_outcome shows it.
+struct model_failure {
+    std::string text;
+};
+
+[[noreturn]] void model_fail(const std::string& kind, const std::string& what,
+                             std::size_t position) {
+    // what() ends at a NUL byte of the user's text.
+    throw model_failure{kind + ": " + what.c_str() + " @" + std::to_string(position)};
+}
+
+// model_reader: one level of the model's reading; `at` is the index of the next argument.
+struct model_reader {
+    model_reader(const model_command& read_level, const std::vector<std::string>& arguments,
+                 std::size_t& next, const std::string& typed_path)
+        : level(read_level), args(arguments), at(next), path(typed_path) {}
+
+    const model_command& level;
+    const std::vector<std::string>& args;
+    std::size_t& at;
+    const std::string& path;
+    std::vector<model_entry> entries = model_level_options(level);
+    int positional_count = 0;
+    // The first positional argument that is one too many, refused once the level is read.
+    std::size_t too_many_at = 0;
+    std::string records;
+
+    // find: a long name is matched against short names too ("---v" is -v).
+    const model_entry* find(const std::string& name) const {
+        for (const model_entry& e : entries) {
+            if (e.option.long_name == name || e.option.short_name == name) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+
+    void record(const std::string& key, int position_key, const std::vector<std::string>& values,
+                std::size_t position) {
+        records += key + " #" + std::to_string(position_key);
+        for (const std::string& value : values) {
+            records += " '" + value + "'";
+        }
+        records += " @" + std::to_string(position) + "\n";
+    }
+
+    void positional(const std::string& value, std::size_t position) {
+        if (positional_count >= level.positionals) {
+            too_many_at = too_many_at == 0 ? position : too_many_at;
+            return;
+        }
+        record(level.prefix + "p" + std::to_string(positional_count), positional_count, {value},
+               position);
+        ++positional_count;
+    }
+
+    void option(const std::string& name, bool has_adjacent, const std::string& adjacent,
+                std::size_t position) {
+        const model_entry* found = find(name);
+        if (found == nullptr) {
+            model_fail("unknown_option", "unknown option " + name, position);
+        }
+        const std::string key =
+            found->option.long_name.empty() ? found->option.short_name : found->option.long_name;
+        std::vector<std::string> values;
+        if (has_adjacent) {
+            if (!found->option.takes_value) {
+                model_fail("invalid_command_line_syntax", "extra parameter in '" + key + "'",
+                           position);
+            }
+            values.push_back(adjacent);
+        } else if (found->option.takes_value) {
+            if (at >= args.size()) {
+                model_fail("invalid_command_line_syntax",
+                           "required parameter is missing in '" + key + "'", position);
+            }
+            values.push_back(args[at++]);
+        }
+        record(found->prefix + key, -1, values, position);
+    }
+
+    // read: the records of the level, up to the name of a child, which it returns.
+    const model_command* read();
+    const model_command* scan();
+    void read_long(const std::string& word, std::size_t position);
+};
+
+void model_reader::read_long(const std::string& word, std::size_t position) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos) {
+        option(word.substr(2), false, "", position);
+        return;
+    }
+    if (equals + 1 == word.size()) {
+        model_fail("invalid_command_line_syntax",
+                   "adjacent parameter is empty in '" + word.substr(2, equals - 2) + "'", position);
+    }
+    if (equals == 2) {
+        // A long option without a name is a positional argument of its value.
+        positional(word.substr(3), position);
+        return;
+    }
+    option(word.substr(2, equals - 2), true, word.substr(equals + 1), position);
+}
+
+const model_command* model_reader::read() {
+    const model_command* child = scan();
+    if (too_many_at != 0) {
+        model_fail("too_many_positional_options_error", "too many positional options", too_many_at);
+    }
+    return child;
+}
+
+const model_command* model_reader::scan() {
+    while (at < args.size()) {
+        const std::string& word = args[at];
+        const std::size_t position = ++at;
+        if (const model_command* child = model_child(level, word)) {
+            return child;
+        }
+        if (word == "--") {
+            for (; at < args.size(); ++at) {
+                positional(args[at], at + 1);
+            }
+        } else if (word.size() > 2 && word[0] == '-' && word[1] == '-') {
+            read_long(word, position);
+        } else if (word.size() >= 2 && word[0] == '-') {
+            option(word.substr(0, 2), word.size() > 2, word.substr(2), position);
+        } else if (!level.children.empty() && level.positionals == 0) {
+            model_fail("unknown_command", "unknown command '" + word + "' for '" + path + "'",
+                       position);
+        } else {
+            positional(word, position);
+        }
+    }
+    return nullptr;
+}
+
+// model_outcome: the path and records of `args` by the model, or its error.
+std::string model_outcome(const model_command& root, const std::vector<std::string>& args) {
+    std::string text;
+    std::size_t at = 0;
+    std::string path = root.name;
+    try {
+        for (const model_command* level = &root; level != nullptr;) {
+            model_reader reader(*level, args, at, path);
+            const model_command* child = reader.read();
+            text += "[" + level->name + "]\n" + reader.records;
+            if (child == nullptr && level->requires_command) {
+                std::string names;
+                for (const auto& c : level->children) {
+                    names += (names.empty() ? "" : ", ") + c->name;
+                }
+                model_fail("missing_command", "'" + path + "' needs a command: " + names, 0);
+            }
+            if (child != nullptr) {
+                path += " " + args[at - 1];
+            }
+            level = child;
+        }
+    } catch (const model_failure& failure) {
+        return failure.text;
+    }
+    return text;
+}
+
+std::string error_kind(const po::error& e) {
+    if (dynamic_cast<const po::unknown_command*>(&e) != nullptr) {
+        return "unknown_command";
+    }
+    if (dynamic_cast<const po::missing_command*>(&e) != nullptr) {
+        return "missing_command";
+    }
+    if (dynamic_cast<const po::unknown_option*>(&e) != nullptr) {
+        return "unknown_option";
+    }
+    if (dynamic_cast<const po::too_many_positional_options_error*>(&e) != nullptr) {
+        return "too_many_positional_options_error";
+    }
+    if (dynamic_cast<const po::invalid_command_line_syntax*>(&e) != nullptr) {
+        return "invalid_command_line_syntax";
+    }
+    return typeid(e).name();
+}
+
+// library_outcome: the path and records of `args` by parse_commands, or its error, as
+// model_outcome shows them.
+std::string library_outcome(const po::command& root, const std::vector<std::string>& args) {
+    // The model knows neither abbreviations nor grouped short options.
+    const int plain_style = style::allow_long | style::long_allow_adjacent |
+                            style::long_allow_next | style::allow_short |
+                            style::allow_dash_for_short | style::short_allow_adjacent |
+                            style::short_allow_next;
+    std::string text;
+    try {
+        const po::parsed_commands parsed =
+            po::command_line_parser(args).commands(root).style(plain_style).run_commands();
+        for (std::size_t i = 0; i < parsed.path.size(); ++i) {
+            text += "[" + parsed.path[i]->name() + "]\n";
+            for (const po::option& record : parsed.levels[i].options) {
+                text += record.string_key + " #" + std::to_string(record.position_key);
+                for (const std::string& value : record.value) {
+                    text += " '" + value + "'";
+                }
+                text += " @" + std::to_string(record.origin.position) + "\n";
+            }
+        }
+        require(parsed.names().size() + 1 == parsed.path.size(), "names() differs from path");
+    } catch (const po::error& e) {
+        return error_kind(e) + ": " + e.what() + " @" + std::to_string(e.origin().position);
+    }
+    return text;
+}
+
+// check_command_tree: `args` read against a tree that `first` and `last` choose give what the
+// model gives.
+void check_command_tree(const std::vector<std::string>& args, std::uint8_t first,
+                        std::uint8_t last) {
+    tree_bytes bytes{static_cast<std::uint32_t>(first) << 8 | last};
+    model_command model;
+    model.name = "tool";
+    grow_model(model, bytes, 0);
+    po::command root("tool");
+    declare_model(root, model);
+    const std::string expected = model_outcome(model, args);
+    const std::string found = library_outcome(root, args);
+    require(found == expected,
+            "the command tree read\n" + found + "\nwhere the model reads\n" + expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -467,6 +860,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         args = split_lines(input.rest());
     }
+    check_command_tree(args, control, size > 1 ? data[size - 1] : 0);
     if (&desc == &f.large) {
         check_lookups(desc, args);
     }

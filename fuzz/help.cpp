@@ -21,10 +21,15 @@
 // continuation indent that leaves it a single column). Lines are measured as the help text
 // measures them: valid UTF-8 in display columns, each other byte as one column. A malformed
 // declaration name raises std::invalid_argument by design. The checks of characters and line
-// lengths hold for the styles that keep the bracketed names in per-section columns; in every
-// style the text in colour is, without its escapes, the text without colour, so no escape
-// counts in a column.
+// lengths hold for the styles that keep the bracketed names in per-section columns. With gnu
+// names in a shared column and no word breaks, where every section leaves the widest first
+// column of all 20 columns and every word of the descriptions (without tabs) and of the footer
+// fits beside it, no line but a caption line is longer than its line length minus one (with
+// the same allowance for wide characters) and no word of a description or of the footer is
+// cut. In every style the text in colour is, without its escapes, the text
+// without colour, so no escape counts in a column.
 #include "fuzz_support.hpp"
+#include "generate/help_names.hpp"
 #include "text/display_width.hpp"
 
 #include <quill/argot.hpp>
@@ -61,6 +66,8 @@ struct section {
     std::string caption;
     unsigned line_length = 0;
     std::vector<std::size_t> text_lengths;
+    // The widths of the same first columns in the gnu name layout.
+    std::vector<std::size_t> gnu_lengths;
     std::vector<std::pair<std::string, std::string>> printed;  // first-column text, description
     std::vector<section> groups;
     // The sections and options of this section and of all its groups, which print() visits.
@@ -192,6 +199,8 @@ void declare(level& current, std::uint8_t kind, const std::string& name,
     current.desc->add(option);
     const std::string text = "  " + option->format_name() + " " + option->format_parameter();
     current.model.text_lengths.push_back(quill::argot::detail::text_columns(text));
+    current.model.gnu_lengths.push_back(
+        quill::argot::detail::first_column_of(*option, po::help_style::gnu(), false).columns);
     current.model.printed.emplace_back(text, option->description());
     ++current.model.weight;
 }
@@ -210,8 +219,101 @@ void add_group(level& parent, const po::options_description& child, const sectio
     const section snapshot = child_model;
     parent.model.text_lengths.insert(parent.model.text_lengths.end(), snapshot.text_lengths.begin(),
                                      snapshot.text_lengths.end());
+    parent.model.gnu_lengths.insert(parent.model.gnu_lengths.end(), snapshot.gnu_lengths.begin(),
+                                    snapshot.gnu_lengths.end());
     parent.model.groups.push_back(snapshot);
     parent.model.weight += snapshot.weight;
+}
+
+// The words of `text`: its runs of characters other than blanks and line breaks.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// Whether every word of `text` fits in `room` columns, and `text` has no tab (which would
+// indent its continuation lines).
+bool words_fit(const std::string& text, std::size_t room) {
+    const std::vector<std::string> words = words_of(text);
+    return text.find('\t') == std::string::npos &&
+           std::all_of(words.begin(), words.end(), [room](const std::string& word) {
+               return quill::argot::detail::text_columns(word, true) + 1 <= room;
+           });
+}
+
+// Whether, with gnu names in a column shared by all sections, every section leaves the column
+// `shared` (the widest first column of all) room for its descriptions and every word of them
+// fits in that room; then the longest line any of them allows.
+bool every_word_fits(const section& s, std::size_t shared, std::size_t& longest_allowed,
+                     std::vector<std::string>& captions) {
+    if (s.caption.find('\n') != std::string::npos || s.line_length < 2 ||
+        s.line_length - 1 < shared + 20) {
+        return false;
+    }
+    const std::size_t room = s.line_length - 1 - shared;
+    for (const auto& entry : s.printed) {
+        if (!words_fit(entry.second, room)) {
+            return false;
+        }
+    }
+    longest_allowed = std::max<std::size_t>(longest_allowed, s.line_length - 1);
+    captions.push_back(s.caption + ":");
+    return std::all_of(s.groups.begin(), s.groups.end(), [&](const section& group) {
+        return every_word_fits(group, shared, longest_allowed, captions);
+    });
+}
+
+void add_description_words(const section& s, std::vector<std::string>& words) {
+    for (const auto& entry : s.printed) {
+        const std::vector<std::string> more = words_of(entry.second);
+        words.insert(words.end(), more.begin(), more.end());
+    }
+    for (const section& group : s.groups) {
+        add_description_words(group, words);
+    }
+}
+
+// In the gnu names with a shared column and no word breaks, where every word fits, no line is
+// longer than its section allows and no word of a description or of the footer is cut.
+void check_gnu_shared(const section& top, const po::help_style& style, const std::string& text) {
+    std::size_t widest = 23;
+    for (const std::size_t length : top.gnu_lengths) {
+        widest = std::max(widest, length);
+    }
+    std::size_t longest_allowed = 0;
+    std::vector<std::string> captions;
+    if (!every_word_fits(top, widest + 1, longest_allowed, captions) ||
+        !words_fit(style.footer, top.line_length - 1)) {
+        return;
+    }
+    for (const std::string& line : split(text, '\n')) {
+        const bool ascii =
+            std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+        require(
+            quill::argot::detail::text_columns(line, true) <= longest_allowed + (ascii ? 0 : 1) ||
+                std::find(captions.begin(), captions.end(), line) != captions.end(),
+            "a help line in the gnu layout longer than the line length: '" + line + "'");
+    }
+    const std::vector<std::string> written = words_of(text);
+    std::vector<std::string> sorted(written.begin(), written.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected = words_of(style.footer);
+    add_description_words(top, expected);
+    for (const std::string& word : expected) {
+        require(std::binary_search(sorted.begin(), sorted.end(), word),
+                "the gnu layout cut the word '" + word + "', which fits on a line");
+    }
 }
 
 po::help_style style_for(std::uint8_t choice, const std::string& caption) {
@@ -332,6 +434,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(!two_tabs, "print() accepted a paragraph with two tabs");
 
+    if (style.names == po::name_layout::gnu && style.column == po::column_layout::shared &&
+        !style.break_words && rest.find('\x1b') == std::string::npos) {
+        // Trimming blanks moves the escapes of an input's own text across them.
+        check_gnu_shared(top.model, style, os.str());
+    }
     if (style.names != po::name_layout::bracketed || style.show_choices_with_name ||
         style.column != po::column_layout::per_group) {
         return 0;

@@ -6,6 +6,7 @@
 #include <quill/argot/command.hpp>
 #include <quill/argot/generate.hpp>
 
+#include "mygit_tree.hpp"
 #include "relay_declarations.hpp"
 
 #include <gtest/gtest.h>
@@ -1077,7 +1078,7 @@ std::vector<completion_case> command_completion_cases() {
         {"vcs remote add --config=an", {"another.log"}},
         {"vcs -vc ", every_file},
         {"vcs commit --cleanup ", {"strip", "verbatim"}},
-        {"vcs commit -m an", {"another.log"}},
+        {"vcs commit -m an", {}},
         {"vcs --color=n", {"never"}},
         // The value of an option is no command; one that takes its value only after "=" leaves
         // the next word to name one.
@@ -1272,6 +1273,220 @@ TEST_P(BashInsertion, TheProgramReceivesTheCompletedCommand) {
     std::ostringstream script;
     po::write_completion(script, po::shell::bash, *hostile_tree());
     expect_insertions(script.str(), command_insertion_cases, GetParam());
+}
+
+}  // namespace
+
+// ---- the pages and the document of a command tree ------------------------------------------
+
+// Every page of the tree formats without a warning, and each name in its SEE ALSO section is a
+// page that was written.
+TEST(CommandManPages, GroffAndMandocReadEveryPageAndItsLinksResolve) {
+    ARGOT_NEED(installed("groff"), "groff is not installed (apt-get install groff)");
+    ARGOT_NEED(installed("mandoc"), "mandoc is not installed (apt-get install mandoc)");
+    const argot_test::mygit_tree mygit;
+    const scratch_directory scratch;
+    po::man_page page;
+    page.date = "2024-05-01";
+    page.version = "2.0";
+    page.environment_prefix = "MYGIT_";
+    const std::vector<std::string> files =
+        po::write_man_pages(scratch.path().string(), page, mygit.root);
+    ASSERT_EQ(files.size(), 5u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = sh_quoted((scratch.path() / file).string());
+        const command_result groff =
+            scratch.run("groff -man -Tutf8 -ww -z " + path, scratch.path());
+        EXPECT_EQ(groff.status, 0);
+        EXPECT_EQ(groff.errors, "");
+        const command_result lint = scratch.run("mandoc -Tlint -W warning " + path, scratch.path());
+        EXPECT_EQ(lint.status, 0);
+        EXPECT_EQ(lint.output + lint.errors, "");
+        const command_result shown =
+            scratch.run("mandoc -Tutf8 -Owidth=250 " + path, scratch.path());
+        ASSERT_EQ(shown.status, 0) << shown.errors;
+        const std::string text = plain_text(shown.output);
+        const std::string::size_type see_also = text.find("SEE ALSO ");
+        ASSERT_NE(see_also, std::string::npos) << text;
+        std::istringstream links(text.substr(see_also + 9));
+        std::size_t resolved = 0;
+        for (std::string link; links >> link && link.find("(1)") != std::string::npos;) {
+            const std::string target = link.substr(0, link.find("(1)")) + ".1";
+            EXPECT_TRUE(fs::exists(scratch.path() / target)) << target;
+            EXPECT_NE(std::find(files.begin(), files.end(), target), files.end()) << target;
+            ++resolved;
+        }
+        EXPECT_GT(resolved, 0u) << text;
+    }
+}
+
+// Every link of the table of contents and of the tables of children points at a heading of the
+// document, as GitHub names its anchors.
+TEST(CommandMarkdown, CmarkGfmRendersEveryCommandAndTheLinksBetweenThem) {
+    ARGOT_NEED(installed("cmark-gfm"), "cmark-gfm is not installed (apt-get install cmark-gfm)");
+    const argot_test::mygit_tree mygit;
+    std::ostringstream markdown;
+    po::write_markdown(markdown, mygit.root);
+    const scratch_directory scratch;
+    const fs::path file = scratch.write("mygit.md", markdown.str());
+    const command_result html =
+        scratch.run("cmark-gfm -e autolink -e table " + sh_quoted(file.string()), scratch.path());
+    ASSERT_EQ(html.status, 0) << html.errors;
+    EXPECT_NE(html.output.find("<h1>mygit</h1>"), std::string::npos) << html.output;
+    for (const char* heading : {"<h2>mygit remote</h2>", "<h2>mygit remote add</h2>",
+                                "<h2>mygit remote remove</h2>", "<h2>mygit commit</h2>"}) {
+        EXPECT_EQ(occurrences(html.output, heading), 1u) << heading << "\n" << html.output;
+    }
+    EXPECT_EQ(occurrences(html.output, "<h2>"), 4u);
+    EXPECT_EQ(html.output.find("debug-dump"), std::string::npos);
+    EXPECT_EQ(html.output.find("prune-all"), std::string::npos);
+    std::vector<std::string> links = attribute_values(html.output, "href");
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    EXPECT_EQ(links, (std::vector<std::string>{"#mygit", "#mygit-commit", "#mygit-remote",
+                                               "#mygit-remote-add", "#mygit-remote-remove"}));
+}
+
+namespace {
+
+// ---- groups of options and hidden ones in completion ----------------------------------------
+
+// An archiver whose modes are one of four, whose compressions exclude each other, with a user
+// and a password that go together and a hidden group.
+po::options_description grouped_declarations() {
+    po::options_description modes("Modes");
+    modes.add_options()("create,c", "create")("extract,x", "extract")("list,t", "list")("delete",
+                                                                                        "delete");
+    modes.one_of({"create", "extract", "list", "delete"});
+    po::options_description compression("Compression");
+    compression.add_options()("gzip,z", "gzip")("bzip2,j", "bzip2");
+    compression.exclusive({"gzip", "bzip2"});
+    po::options_description debugging("Debugging");
+    debugging.add_options()("trace", po::value<int>(), "trace")("dump-state", "dump");
+    debugging.hidden();
+    po::options_description desc;
+    desc.add_options()("user", po::value<std::string>(), "user")("password",
+                                                                 po::value<std::string>(), "pw");
+    desc.together({"user", "password"});
+    desc.add(modes).add(compression).add(debugging);
+    return desc;
+}
+
+class GroupCompletion : public ::testing::TestWithParam<completion_setup> {};
+
+TEST_P(GroupCompletion, LeavesOutTheOthersOfAGroupAndHiddenOptions) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, setup.shell, "tar", grouped_declarations());
+    const fs::path file = scratch.write(
+        std::string(setup.directory) + "/" + setup.before + "tar" + setup.after, script.str());
+    const fs::path work = scratch.path() / "work";
+    scratch.write("work/archive.tar", "");
+    const completion_case cases[] = {
+        {"tar --ex", {"--extract"}},
+        {"tar --d", {"--delete"}},
+        {"tar --tr", {}},
+        {"tar -c --e", {}},
+        {"tar -c --d", {}},
+        {"tar -c --g", {"--gzip"}},
+        {"tar --create --l", {}},
+        {"tar --delete --c", {}},
+        {"tar -t --u", {"--user"}},
+        {"tar -j --gz", {}},
+        {"tar -jc --e", {}},
+        {"tar -jc --g", {}},
+        {"tar --user ann -x --p", {"--password"}},
+        {"tar --user=ann -x --l", {}},
+    };
+    for (const completion_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const command_result completed =
+            scratch.run(std::string(setup.invocation) + " " +
+                            sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                            setup.mode + " " + sh_quoted(file.string()) + " " + sh_quoted(c.line),
+                        work);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, GroupCompletion,
+    ::testing::Values(completion_setup{"bash_sourced", po::shell::bash, "bash",
+                                       "bash --norc --noprofile", "bash_complete.bash", "source",
+                                       "scripts", "", ".bash"},
+                      completion_setup{"zsh_sourced", po::shell::zsh, "zsh", "zsh -f",
+                                       "zsh_complete.zsh", "source", "scripts", "", ".zsh"},
+                      completion_setup{"fish_sourced", po::shell::fish, "fish", "fish --no-config",
+                                       "fish_complete.fish", "source", "scripts", "", ".fish"}),
+    setup_name);
+
+}  // namespace
+
+namespace {
+
+// ---- several long names, negation and deprecation, completed by each shell ---------------------
+
+// An archiver's options: two and three long names, a negatable switch, a deprecated alias, an
+// option whose only name is deprecated, and a retired name.
+po::options_description archiver_declarations() {
+    po::options_description desc;
+    desc.add_options()("catenate|concatenate,A", "append archives")(
+        "gzip|gunzip|ungzip,z", po::bool_switch(), "filter through gzip")(
+        "verbose,v", po::bool_switch()->negatable(), "list the files")(
+        "oldgnu-format", "write the old GNU format")("file,f", po::value<std::string>(),
+                                                     "the archive");
+    desc.deprecate("ungzip", "use --gunzip").deprecate("oldgnu-format", "use --format");
+    desc.retire("old-archive", "use --format=v7");
+    return desc;
+}
+
+TEST_P(Completion, OffersEveryNameAndTheNegationButNoDeprecatedOne) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    std::ostringstream script;
+    po::write_completion(script, setup.shell, "tar", archiver_declarations());
+    const fs::path path = scratch.write(
+        std::string(setup.directory) + "/" + setup.before + "tar" + setup.after, script.str());
+    const fs::path work = scratch.path() / "work";
+    scratch.write("work/a.tar", "");
+    const completion_case cases[] = {
+        {"tar --con", {"--concatenate"}},
+        {"tar --cat", {"--catenate"}},
+        {"tar --g", {"--gunzip", "--gzip"}},
+        {"tar --u", {}},
+        {"tar --no", {"--no-verbose"}},
+        {"tar --v", {"--verbose"}},
+        {"tar --o", {}},
+        {"tar --",
+         {"--catenate", "--concatenate", "--file", "--gunzip", "--gzip", "--no-verbose",
+          "--verbose"}},
+        {"tar --file ", {"a.tar"}},
+    };
+    for (const completion_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const command_result completed =
+            scratch.run(std::string(setup.invocation) + " " +
+                            sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                            setup.mode + " " + sh_quoted(path.string()) + " " + sh_quoted(c.line),
+                        work);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
 }
 
 }  // namespace

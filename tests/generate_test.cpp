@@ -626,7 +626,8 @@ TEST(Markdown, HelpTextsCannotBreakTheTable) {
          "| `--o` | \\&amp; \\~\\~x\\~\\~ \\$y\\$ |"},
         {"backslashes", "o", "a\\*b", "| `--o` | a\\\\\\*b |"},
         {"line breaks and tabs", "o", "one\ntw\to", "| `--o` | one<br>two |"},
-        {"a name with a backtick and a pipe", "a`b|c", "", "| ``--a`b\\|c`` |  |"},
+        // "|" separates long names; the backtick still takes a longer fence.
+        {"a name with a backtick beside another name", "a`b|c", "", "| ``--a`b``, `--c` |  |"},
     };
     for (const escape_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,6 +639,12 @@ TEST(Markdown, HelpTextsCannotBreakTheTable) {
         const std::string::size_type row = text.rfind("\n| ");
         EXPECT_EQ(text.substr(row + 1), c.row + "\n");
     }
+    // A pipe in a code span, here the choices that stand for the value.
+    po::options_description desc;
+    desc.add_options()("o", po::value<std::string>()->choices({"a", "b"}), "");
+    std::ostringstream os;
+    po::write_markdown(os, "x", desc);
+    EXPECT_NE(os.str().find("| `--o` `{a\\|b}` |  |\n"), std::string::npos) << os.str();
 }
 
 // GitHub links a URL as it stands in the text, so an escape inside one would become part of
@@ -790,7 +797,7 @@ TEST(Completion, Bash) {
 
 # _argot_tool_option NAME: what the option NAME takes: sets kind to "" (no value), "file",
 # "dir" or "choice" (the choices in choices), and next to 1 when the value may be the
-# next word.
+# next word; adds to gone the names of the options that NAME leaves out.
 _argot_tool_option()
 {
     kind= next=0 choices=()
@@ -902,7 +909,7 @@ _argot_tool_value()
 _argot_tool()
 {
     local -a names=('--help' '-h' '--level' '-l' '--out' '--color')
-    local -a words=()
+    local -a words=() gone=() offered=()
     local kind next choices word cur expecting=
     local -i i j split=-1 dashdash=0 literal=0 positional=1
     COMPREPLY=()
@@ -931,7 +938,7 @@ _argot_tool()
         ((dashdash)) && continue
         case $word in
             --) dashdash=1 ;;
-            --*=*) ;;
+            --*=*) _argot_tool_option "${word%%=*}" ;;
             --?*)
                 _argot_tool_option "$word"
                 [[ -n $kind ]] && ((next)) && expecting=$word ;;
@@ -965,7 +972,13 @@ _argot_tool()
         if [[ $cur == -* ]]; then
             # Offered with the file names below, the names are quoted by readline as they are.
             ((literal = positional))
-            _argot_tool_offer '' "$cur" "${names[@]}"
+            for word in "${names[@]}"; do
+                for i in "${!gone[@]}"; do
+                    [[ $word == "${gone[i]}" ]] && continue 2
+                done
+                offered+=("$word")
+            done
+            _argot_tool_offer '' "$cur" "${offered[@]}"
         fi
     fi
     if ((positional)); then

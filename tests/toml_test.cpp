@@ -169,6 +169,19 @@ TEST(Toml, StoresTypedValues) {
     EXPECT_EQ(name, "\"quoted\"");
 }
 
+// Every long name of an option is read, and stored under its key.
+TEST(Toml, ReadsEveryLongNameUnderTheKey) {
+    bool gzip = false;
+    po::options_description desc;
+    desc.add_options()("gzip|gunzip", po::bool_switch(&gzip), "")("level", po::value<int>(), "");
+    std::istringstream is("gunzip = true\n");
+    po::variables_map vm;
+    po::store(po::parse_toml(is, desc), vm);
+    po::notify(vm);
+    EXPECT_TRUE(gzip);
+    EXPECT_EQ(vm.count("gunzip"), 0u);
+}
+
 // A scratch file that is removed at the end of the test.
 class scratch_file {
 public:

@@ -1,3 +1,4 @@
+#include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 #include <quill/argot/value_semantic.hpp>
@@ -11,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -31,8 +33,14 @@ void check_names(const options_description& desc, std::vector<std::string>& prob
         if (long_name.empty() && short_name.empty()) {
             problems.push_back("an option has neither a long nor a short name");
         }
-        if (!long_name.empty() && !long_names.emplace(long_name, option.get()).second) {
-            problems.push_back("two options have the long name '" + long_name + "'");
+        // Each further long name and each "no-" form is a name of the option too.
+        std::set<std::string> names(option->long_names().begin(), option->long_names().end());
+        const std::vector<std::string>& negated = detail::option_access::negated_names(*option);
+        names.insert(negated.begin(), negated.end());
+        for (const std::string& name : names) {
+            if (!long_names.emplace(name, option.get()).second) {
+                problems.push_back("two options have the long name '" + name + "'");
+            }
         }
         if (!short_name.empty() && !short_names.emplace(short_name, option.get()).second) {
             problems.push_back("two options have the short name '" + short_name + "'");
@@ -103,6 +111,58 @@ void check_choices(const options_description& desc, std::vector<std::string>& pr
     }
 }
 
+// read_back_refused: whether the semantic refuses `texts`, the texts of a value, as being
+// outside its bounds.
+bool read_back_refused(const value_semantic& semantic, const std::vector<std::string>& texts) {
+    std::any value;
+    try {
+        semantic.parse(value, texts, false);
+    } catch (const invalid_option_value& e) {
+        return !e.least().empty() || !e.greatest().empty();
+    } catch (const std::exception&) {
+        return false;  // refused for another reason, which says nothing of the bounds
+    }
+    return false;
+}
+
+// check_bounds: a default or implicit value outside the option's bounds, which no user could
+// give.
+void check_bounds(const options_description& desc, std::vector<std::string>& problems) {
+    for (const auto& option : desc.options()) {
+        const value_semantic& semantic = detail::option_access::semantic(*option);
+        const value_facts facts = semantic.facts();
+        if (facts.least.empty() && facts.greatest.empty()) {
+            continue;
+        }
+        const auto refuse = [&](const char* which, const std::vector<std::string>& texts) {
+            if (!texts.empty() && read_back_refused(semantic, texts)) {
+                std::string shown;
+                for (const std::string& text : texts) {
+                    shown += (shown.empty() ? "" : " ") + text;
+                }
+                problems.push_back(std::string("the ") + which + " value '" + shown + "' of " +
+                                   declared_as(*option) + " is outside its range " + facts.least +
+                                   ".." + facts.greatest);
+            }
+        };
+        if (facts.has_default) {
+            refuse("default", value_texts(semantic, [&semantic](std::any& value) {
+                       return semantic.apply_default(value);
+                   }));
+        }
+        if (facts.has_implicit) {
+            refuse("implicit", value_texts(semantic, [&semantic](std::any& value) {
+                       try {
+                           semantic.parse(value, {}, false);
+                       } catch (const std::exception&) {
+                           return false;
+                       }
+                       return true;
+                   }));
+        }
+    }
+}
+
 void raise_if_any(const std::vector<std::string>& problems) {
     if (problems.empty()) {
         return;
@@ -122,6 +182,7 @@ void check_declarations(const options_description& desc,
     std::vector<std::string> problems;
     check_names(desc, problems);
     check_choices(desc, problems);
+    check_bounds(desc, problems);
     if (positional != nullptr) {
         std::set<std::string> names(positional->m_names.begin(), positional->m_names.end());
         if (!positional->m_trailing.empty()) {
@@ -149,21 +210,24 @@ void check_declarations(const options_description& desc, const std::string& envi
     std::vector<std::string> problems;
     check_names(desc, problems);
     check_choices(desc, problems);
-    std::map<std::string, std::string> variables;
+    check_bounds(desc, problems);
+    std::map<std::string, std::pair<std::string, const option_description*>> variables;
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();
         if (long_name.empty() || long_name.back() == '*') {
             continue;
         }
-        const std::string variable = detail::environment_variable(environment_prefix, long_name);
-        const auto [place, added] = variables.emplace(variable, long_name);
-        if (!added && place->second != long_name) {
-            problems.emplace_back("the options '")
-                .append(place->second)
-                .append("' and '")
-                .append(long_name)
-                .append("' both read the environment variable ")
-                .append(variable);
+        for (const std::string& name : option->long_names()) {
+            const std::string variable = detail::environment_variable(environment_prefix, name);
+            const auto [place, added] = variables.emplace(variable, std::pair(name, option.get()));
+            if (!added && place->second.second != option.get()) {
+                problems.emplace_back("the options '")
+                    .append(place->second.first)
+                    .append("' and '")
+                    .append(name)
+                    .append("' both read the environment variable ")
+                    .append(variable);
+            }
         }
     }
     raise_if_any(problems);

@@ -1,6 +1,7 @@
 #include <quill/argot/errors.hpp>
 #include <quill/argot/options_description.hpp>
 
+#include "diagnostics/close_names.hpp"
 #include "diagnostics/filled_template.hpp"
 #include "text/display_width.hpp"
 #include "text/escape.hpp"
@@ -69,8 +70,10 @@ struct candidate {
 
 }  // namespace
 
-std::vector<std::string> suggest(const options_description& desc, const std::string& name,
-                                 std::size_t max) {
+namespace detail {
+
+std::vector<std::string> close_names(const std::vector<std::string_view>& names,
+                                     const std::string& name, std::size_t max, bool stems) {
     if (name.empty()) {
         return {};
     }
@@ -79,11 +82,10 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
     // The names offered so far, so that a name two options offer (a wildcard's stem and an
     // option of that name) is offered once, as its first option offers it.
     std::unordered_set<std::string_view> offered_names;
-    offered_names.reserve(desc.options().size());
-    for (const auto& option : desc.options()) {
-        std::string_view offered = option->long_name();
+    offered_names.reserve(names.size());
+    for (std::string_view offered : names) {
         std::string_view compared = name;
-        if (!offered.empty() && offered.back() == '*') {
+        if (stems && !offered.empty() && offered.back() == '*') {
             offered.remove_suffix(1);
             compared = compared.substr(0, offered.size());
         }
@@ -107,12 +109,29 @@ std::vector<std::string> suggest(const options_description& desc, const std::str
                           return a.distance != b.distance ? a.distance < b.distance
                                                           : a.order < b.order;
                       });
-    std::vector<std::string> names;
-    names.reserve(shown);
+    std::vector<std::string> result;
+    result.reserve(shown);
     for (std::size_t i = 0; i < shown; ++i) {
-        names.emplace_back(close[i].name);
+        result.emplace_back(close[i].name);
     }
-    return names;
+    return result;
+}
+
+}  // namespace detail
+
+std::vector<std::string> suggest(const options_description& desc, const std::string& name,
+                                 std::size_t max) {
+    if (name.empty()) {
+        return {};
+    }
+    std::vector<std::string_view> names;
+    names.reserve(desc.options().size());
+    for (const auto& option : desc.options()) {
+        for (const std::string& long_name : option->long_names()) {
+            names.emplace_back(long_name);
+        }
+    }
+    return detail::close_names(names, name, max, true);
 }
 
 namespace {
@@ -234,13 +253,16 @@ std::string plain_text(const error& e) {
 }
 
 // typed_form: an option's name as the user would write it where `origin` says: "--name" on the
-// command line (a short name as it is), the name in a file, the variable with `prefix` in the
-// environment.
+// command line and in a variable that holds one (a short name as it is), the name in a file,
+// the variable with `prefix` in the environment.
 std::string typed_form(const std::string& name, const option_origin& origin,
                        const std::string& prefix) {
+    const bool command_line = origin.kind == option_origin::command_line ||
+                              (origin.kind == option_origin::environment && origin.source);
+    if (command_line) {
+        return name.size() == 2 && name[0] == '-' ? name : "--" + name;
+    }
     switch (origin.kind) {
-        case option_origin::command_line:
-            return name.size() == 2 && name[0] == '-' ? name : "--" + name;
         case option_origin::environment:
             return detail::environment_variable(prefix, name);
         default:
@@ -283,7 +305,7 @@ std::string listed(const std::vector<std::string>& names, const message_template
 
 // The option named in a message: as written when the origin knows it, otherwise its key.
 std::string named(const error& e, const std::string& key) {
-    if (e.origin().kind == option_origin::environment || e.option_token().empty()) {
+    if (detail::names_option_by_variable(e.origin()) || e.option_token().empty()) {
         return quoted(key);
     }
     return quoted(e.option_token());
@@ -312,7 +334,7 @@ std::string unreachable_note(const std::string& suggestion, const std::string& n
 
 std::string describe_unknown(const unknown_option& e, const message_templates& t) {
     const option_origin& origin = e.origin();
-    const bool environment = origin.kind == option_origin::environment;
+    const bool environment = detail::names_option_by_variable(origin);
     const std::string name = plain_text(e).substr(std::string("unknown option ").size());
     const std::string place = where(origin, t);
     std::string sentence =
@@ -359,7 +381,7 @@ std::string candidates_text(const std::vector<std::string>& forms, std::size_t s
 
 std::string describe_ambiguous(const ambiguous_option& e, const message_templates& t) {
     const std::string name = plain_text(e).substr(std::string("ambiguous option ").size());
-    const std::string prefix = e.origin().kind == option_origin::environment
+    const std::string prefix = detail::names_option_by_variable(e.origin())
                                    ? environment_prefix(e.option_token(), name)
                                    : std::string();
     const std::vector<std::string>& matches =
@@ -463,10 +485,42 @@ const invalid_option_value* with_value(const validation_error& e, std::string& v
     return invalid;
 }
 
+std::string quoted_list(const std::vector<std::string>& texts, const message_templates& t) {
+    std::vector<std::string> quoted_texts;
+    quoted_texts.reserve(texts.size());
+    for (const std::string& text : texts) {
+        quoted_texts.push_back(quoted(text));
+    }
+    return listed(quoted_texts, t);
+}
+
+// what_it_must_be: what a refused value must be, when its option declared it: one of its
+// choices, within its bounds, a duration.
+std::string what_it_must_be(const invalid_option_value& e, const message_templates& t) {
+    if (!e.choices().empty()) {
+        return filled(t.it_must_be, {{"choices", quoted_list(e.choices(), t)}});
+    }
+    const std::string least = library_text(e.least());
+    const std::string greatest = library_text(e.greatest());
+    if (!e.least().empty() && !e.greatest().empty()) {
+        return filled(t.it_must_be_between, {{"least", least}, {"greatest", greatest}});
+    }
+    if (!e.least().empty()) {
+        return filled(t.it_must_be_at_least, {{"least", least}});
+    }
+    if (!e.greatest().empty()) {
+        return filled(t.it_must_be_at_most, {{"greatest", greatest}});
+    }
+    if (!e.units().empty()) {
+        return filled(t.it_must_be_a_duration, {{"units", quoted_list(e.units(), t)}});
+    }
+    return std::string();
+}
+
 std::string describe_validation(const validation_error& e, const message_templates& t) {
     const option_origin& origin = e.origin();
     // In the environment the variable's name, which `where` gives, names the option.
-    const bool environment = origin.kind == option_origin::environment;
+    const bool environment = detail::names_option_by_variable(origin);
     const std::string option = environment ? std::string() : named(e, origin.token);
     const std::string place = where(origin, t);
     std::string value;
@@ -474,14 +528,7 @@ std::string describe_validation(const validation_error& e, const message_templat
         std::string sentence =
             filled(environment ? t.invalid_value_in_environment : t.invalid_value,
                    {{"value", quoted(value)}, {"option", option}, {"where", place}});
-        if (!invalid->choices().empty()) {
-            std::vector<std::string> choices;
-            for (const std::string& choice : invalid->choices()) {
-                choices.push_back(quoted(choice));
-            }
-            sentence += filled(t.it_must_be, {{"choices", listed(choices, t)}});
-        }
-        return sentence;
+        return sentence + what_it_must_be(*invalid, t);
     }
     return filled(environment ? t.refused_value_in_environment : t.refused_value,
                   {{"option", option}, {"where", place}, {"reason", reason(plain_text(e), t)}});
@@ -490,7 +537,7 @@ std::string describe_validation(const validation_error& e, const message_templat
 // A missing dependency is placed at the option that needs the other one.
 std::string describe_dependency(const error& e, const message_templates& t) {
     const std::string needed = after(e.what(), " needs the option ");
-    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+    if (e.option_token().empty() || detail::names_option_by_variable(e.origin())) {
         return text_and_where(e.what(), e.origin(), t);
     }
     return filled(t.needs_option, {{"option", quoted(e.option_token())},
@@ -503,12 +550,37 @@ std::string describe_conflict(const error& e, const message_templates& t) {
     const std::string text = e.what();
     const std::string first = text.substr(0, text.find(" and "));
     const std::string first_option = after(first, "the options ");
-    if (e.option_token().empty() || e.origin().kind == option_origin::environment) {
+    if (e.option_token().empty() || detail::names_option_by_variable(e.origin())) {
         return text_and_where(text, e.origin(), t);
     }
     return filled(t.cannot_be_used_together, {{"option", quoted(e.option_token())},
                                               {"where", where(e.origin(), t)},
                                               {"other", library_text(first_option)}});
+}
+
+// quoted_keys: the keys of a group's options as the user writes them, each quoted.
+std::vector<std::string> quoted_keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> quoted_names;
+    quoted_names.reserve(keys.size());
+    for (const std::string& key : keys) {
+        quoted_names.push_back(quoted(detail::shown_key(key)));
+    }
+    return quoted_names;
+}
+
+// describe_one_of: a group of which none was given names no place.
+std::string describe_one_of(const missing_one_of& e, const message_templates& t) {
+    return filled(t.one_of_required,
+                  {{"options", listed(quoted_keys(e.keys()), t.list_separator, t.list_separator)}});
+}
+
+// describe_together: the option as the user wrote it, or by its key where its record says
+// nothing else (a file, a variable).
+std::string describe_together(const missing_together& e, const message_templates& t) {
+    return filled(t.needs_options, {{"option", named(e, detail::shown_key(e.key()))},
+                                    {"where", where(e.origin(), t)},
+                                    {"missing", listed(quoted_keys(e.missing()), t.list_separator,
+                                                       t.list_last_and_separator)}});
 }
 
 // The text of an option without a long name in a configuration file; it names the option in
@@ -581,6 +653,9 @@ std::string describe_stored(const error& e, const message_templates& t) {
     if (dynamic_cast<const option_conflict*>(&e) != nullptr) {
         return describe_conflict(e, t);
     }
+    if (const auto* together = dynamic_cast<const missing_together*>(&e)) {
+        return describe_together(*together, t);
+    }
     if (dynamic_cast<const required_option*>(&e) != nullptr &&
         origin.kind == option_origin::command_line) {
         // A missing positional argument, by the name it goes by.
@@ -603,7 +678,56 @@ std::string describe_stored(const error& e, const message_templates& t) {
     return text_and_where(e.what(), origin, t);
 }
 
+std::string describe_unknown_command(const unknown_command& e, const message_templates& t) {
+    std::string sentence = filled(t.unknown_command, {{"command", quoted(e.name())},
+                                                      {"path", quoted(e.path())},
+                                                      {"where", where(e.origin(), t)}});
+    std::vector<std::string> forms;
+    for (const std::string& suggestion : e.suggestions()) {
+        forms.push_back(quoted(suggestion));
+    }
+    if (!forms.empty()) {
+        sentence += filled(t.did_you_mean, {{"suggestions", listed(forms, t)}});
+    }
+    return sentence;
+}
+
+std::string describe_missing_command(const missing_command& e, const message_templates& t) {
+    std::vector<std::string> commands;
+    for (const std::string& command : e.commands()) {
+        commands.push_back(quoted(command));
+    }
+    return filled(t.missing_command,
+                  {{"path", quoted(e.path())}, {"commands", listed(commands, t)}});
+}
+
+// named_sentence: `in_place` with the option as written where `origin` says and the
+// `message`, or in the environment `in_environment`, where the variable names the option.
+std::string named_sentence(const std::string& in_place, const std::string& in_environment,
+                           const option_origin& origin, const std::string& fallback_name,
+                           const std::string& message, const message_templates& t) {
+    const std::string place = where(origin, t);
+    if (origin.kind == option_origin::environment) {
+        return filled(in_environment, {{"where", place}, {"message", library_text(message)}});
+    }
+    const std::string option =
+        origin.token.empty() ? typed_form(fallback_name, origin, "") : origin.token;
+    return filled(
+        in_place,
+        {{"option", quoted(option)}, {"where", place}, {"message", library_text(message)}});
+}
+
 std::string describe_error(const error& e, const message_templates& t) {
+    if (const auto* unknown = dynamic_cast<const unknown_command*>(&e)) {
+        return describe_unknown_command(*unknown, t);
+    }
+    if (const auto* missing = dynamic_cast<const missing_command*>(&e)) {
+        return describe_missing_command(*missing, t);
+    }
+    if (const auto* removed = dynamic_cast<const removed_option*>(&e)) {
+        return named_sentence(t.removed_option, t.removed_in_environment, e.origin(),
+                              removed->name(), removed->message(), t);
+    }
     if (const auto* unknown = dynamic_cast<const unknown_option*>(&e)) {
         return describe_unknown(*unknown, t);
     }
@@ -629,7 +753,19 @@ std::string describe(const std::exception& e) {
     return describe(e, english);
 }
 
+std::string describe_deprecation(const deprecation& d) {
+    return describe_deprecation(d, message_templates::english());
+}
+
+std::string describe_deprecation(const deprecation& d, const message_templates& templates) {
+    return named_sentence(templates.deprecated_option, templates.deprecated_in_environment,
+                          d.origin, d.key, d.message, templates);
+}
+
 std::string describe(const std::exception& e, const message_templates& templates) {
+    if (const auto* one_of = dynamic_cast<const missing_one_of*>(&e)) {
+        return describe_one_of(*one_of, templates);
+    }
     const auto* argot_error = dynamic_cast<const error*>(&e);
     if (argot_error == nullptr || argot_error->origin().kind == option_origin::none) {
         return library_text(e.what());

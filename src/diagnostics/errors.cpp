@@ -1,6 +1,9 @@
 #include <quill/argot/convert.hpp>
 #include <quill/argot/errors.hpp>
 
+#include "text/strings.hpp"
+
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <utility>
@@ -111,5 +114,62 @@ missing_dependency::~missing_dependency() = default;
 
 conversion_error::conversion_error() : error("character conversion failed") {}
 conversion_error::~conversion_error() = default;
+
+namespace {
+
+// quoted_keys: the keys as a message shows them, each quoted, joined by `separator` and the
+// last by `last_separator`.
+std::string quoted_keys(const std::vector<std::string>& keys, const char* separator,
+                        const char* last_separator) {
+    std::string text;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i != 0) {
+            text += i + 1 == keys.size() ? last_separator : separator;
+        }
+        text += "'" + detail::shown_key(keys[i]) + "'";
+    }
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+missing_one_of::missing_one_of(std::vector<std::string> keys)
+    : error("one of the options " + quoted_keys(keys, ", ", ", ") + " is required"),
+      m_keys(std::move(keys)) {}
+missing_one_of::~missing_one_of() = default;
+
+missing_together::missing_together(std::string key, std::vector<std::string> missing)
+    : error("the option '" + detail::shown_key(key) + "' needs " +
+            quoted_keys(missing, ", ", " and ")),
+      m_key(std::move(key)),
+      m_missing(std::move(missing)) {}
+missing_together::~missing_together() = default;
+
+unknown_command::unknown_command(const std::string& name, const std::string& path)
+    : error("unknown command '" + name + "' for '" + path + "'"), m_name(name), m_path(path) {}
+unknown_command::~unknown_command() = default;
+
+missing_command::missing_command(const std::string& path, const std::vector<std::string>& commands)
+    : error("'" + path + "' needs a command: " + joined(commands)),
+      m_path(path),
+      m_commands(commands) {}
+missing_command::~missing_command() = default;
+
+removed_option::removed_option(const std::string& name, const std::string& message)
+    : error("the option '--" + name + "' was removed: " + message),
+      m_name(name),
+      m_message(message) {}
+removed_option::~removed_option() = default;
 
 }  // namespace quill::argot

@@ -15,6 +15,7 @@ message_templates message_templates::english() {
     t.in_a_default_value = "in a default value";
     t.list_separator = ", ";
     t.list_last_separator = " or ";
+    t.list_last_and_separator = " and ";
     t.unknown_option = "unknown option {option} {where}";
     t.unknown_variable = "unknown option {where}";
     t.unreachable_by_variable =
@@ -44,6 +45,8 @@ message_templates message_templates::english() {
     t.takes_only_one_value = "option {option} {where} takes only one value";
     t.needs_option = "the option {option} {where} needs the option {needed}";
     t.cannot_be_used_together = "the option {option} {where} cannot be used together with {other}";
+    t.one_of_required = "one of the options {options} is required";
+    t.needs_options = "the option {option} {where} needs {missing}";
     t.argument_missing = "the argument {argument} is required but missing";
     t.too_many_arguments = "too many positional arguments {where}";
     t.too_many_arguments_from = "too many positional arguments: {argument} {where}";
@@ -56,6 +59,16 @@ message_templates message_templates::english() {
     t.file_too_large = "options configuration file {file} is larger than {limit} bytes";
     t.no_long_name = "the option {option} has no long name, and a configuration file needs one";
     t.text_and_where = "{text} {where}";
+    t.it_must_be_between = "; it must be between {least} and {greatest}";
+    t.it_must_be_at_least = "; it must be at least {least}";
+    t.it_must_be_at_most = "; it must be at most {greatest}";
+    t.it_must_be_a_duration = "; it must be a duration such as '1h30m', in the units {units}";
+    t.unknown_command = "unknown command {command} for {path} {where}";
+    t.missing_command = "{path} needs a command: {commands}";
+    t.removed_option = "the option {option} {where} was removed: {message}";
+    t.removed_in_environment = "the option {where} was removed: {message}";
+    t.deprecated_option = "the option {option} {where} is deprecated: {message}";
+    t.deprecated_in_environment = "the option {where} is deprecated: {message}";
     return t;
 }
 
@@ -71,6 +84,7 @@ message_templates message_templates::german() {
     t.in_a_default_value = "in einem Vorgabewert";
     t.list_separator = ", ";
     t.list_last_separator = " oder ";
+    t.list_last_and_separator = " und ";
     t.unknown_option = "unbekannte Option {option} {where}";
     t.unknown_variable = "unbekannte Option {where}";
     t.unreachable_by_variable =
@@ -101,6 +115,8 @@ message_templates message_templates::german() {
     t.needs_option = "die Option {option} {where} setzt die Option {needed} voraus";
     t.cannot_be_used_together =
         "die Option {option} {where} kann nicht zusammen mit {other} verwendet werden";
+    t.one_of_required = "eine der Optionen {options} ist erforderlich";
+    t.needs_options = "die Option {option} {where} setzt {missing} voraus";
     t.argument_missing = "das Argument {argument} ist erforderlich, fehlt aber";
     t.too_many_arguments = "zu viele Positionsargumente {where}";
     t.too_many_arguments_from = "zu viele Positionsargumente: {argument} {where}";
@@ -114,6 +130,16 @@ message_templates message_templates::german() {
     t.no_long_name =
         "die Option {option} hat keinen langen Namen, den eine Konfigurationsdatei aber braucht";
     t.text_and_where = "{text} {where}";
+    t.it_must_be_between = "; erlaubt sind Werte von {least} bis {greatest}";
+    t.it_must_be_at_least = "; erlaubt sind Werte ab {least}";
+    t.it_must_be_at_most = "; erlaubt sind Werte bis {greatest}";
+    t.it_must_be_a_duration = "; erlaubt ist eine Dauer wie '1h30m', in den Einheiten {units}";
+    t.unknown_command = "unbekannter Befehl {command} für {path} {where}";
+    t.missing_command = "{path} braucht einen Befehl: {commands}";
+    t.removed_option = "die Option {option} {where} wurde entfernt: {message}";
+    t.removed_in_environment = "die Option {where} wurde entfernt: {message}";
+    t.deprecated_option = "die Option {option} {where} ist veraltet: {message}";
+    t.deprecated_in_environment = "die Option {where} ist veraltet: {message}";
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include "generate/generate_support.hpp"
 #include "text/help_lines.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -36,11 +37,19 @@ struct completed_option {
     std::vector<std::string> choices;
     bool value_optional = false;
     bool adjacent_only = false;
+    // excluded: the names ("--long", "-s") of the options that an exclusive or one_of group
+    // leaves out once this one is typed.
+    std::vector<std::string> excluded;
     // call: the script's function that calls the program back, for the kind `call`.
     std::string call;
 };
 
+// kind_of: file names for a path, and for text or a value the semantic says nothing of unless
+// a placeholder of its own (a value_name) names something else than a file or a directory; for
+// a number, a duration or an enumeration none: an empty list of choices, a value with nothing
+// to offer.
 value_kind kind_of(const detail::declared_option& d) {
+    using type = value_facts::value_type;
     if (!d.takes_value) {
         return value_kind::none;
     }
@@ -50,8 +59,85 @@ value_kind kind_of(const detail::declared_option& d) {
     if (!d.facts.choices.empty()) {
         return value_kind::choices;
     }
-    return detail::says_directory(d.facts.placeholder) ? value_kind::directories
-                                                       : value_kind::files;
+    const std::string& placeholder = d.facts.placeholder;
+    const bool directories = detail::says_directory(placeholder);
+    switch (d.facts.type) {
+        case type::number:
+        case type::duration:
+        case type::enumeration:
+            return value_kind::choices;
+        case type::text:
+            if (!directories && !detail::says_file(placeholder) && placeholder != arg) {
+                return value_kind::choices;
+            }
+            break;
+        case type::path:
+        case type::unknown:
+            break;
+    }
+    return directories ? value_kind::directories : value_kind::files;
+}
+
+// names_of: the names of `option` as typed.
+std::vector<std::string> names_of(const option_description& option) {
+    std::vector<std::string> names;
+    for (const std::string& long_name : option.long_names()) {
+        names.push_back("--" + long_name);
+    }
+    const std::string& short_name = detail::option_access::short_name(option);
+    if (!short_name.empty()) {
+        names.push_back(short_name);
+    }
+    return names;
+}
+
+// excluded_by: the names of the options that share an exclusive or one_of group of `desc`
+// with `option` and are not hidden.
+std::vector<std::string> excluded_by(const options_description& desc,
+                                     const option_description& option,
+                                     const std::vector<const option_description*>& visible) {
+    std::vector<std::string> excluded;
+    const std::string& key = option.key(std::string());
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        if (group.kind == detail::option_group::together ||
+            std::find(group.keys.begin(), group.keys.end(), key) == group.keys.end()) {
+            continue;
+        }
+        for (const option_description* other : visible) {
+            const std::string& other_key = other->key(std::string());
+            if (other_key == key ||
+                std::find(group.keys.begin(), group.keys.end(), other_key) == group.keys.end()) {
+                continue;
+            }
+            for (const std::string& name : names_of(*other)) {
+                if (std::find(excluded.begin(), excluded.end(), name) == excluded.end()) {
+                    excluded.push_back(name);
+                }
+            }
+        }
+    }
+    return excluded;
+}
+
+// completed_option_names: `c` under each name of `d`: its first long name with the short
+// name, then each further long name and each "no-" form (which takes no value) on its own.
+void add_completed_names(std::vector<completed_option>& options, const completed_option& c,
+                         const detail::declared_option& d) {
+    const std::vector<std::string> long_names =
+        d.long_names.empty() ? std::vector<std::string>{std::string()} : d.long_names;
+    for (std::size_t i = 0; i < long_names.size(); ++i) {
+        completed_option& named = options.emplace_back(c);
+        named.long_name = long_names[i];
+        named.short_name = i == 0 ? c.short_name : std::string();
+    }
+    if (d.negatable) {
+        for (const std::string& long_name : long_names) {
+            completed_option& negated = options.emplace_back(c);
+            negated.long_name = "no-" + long_name;
+            negated.short_name.clear();
+            negated.kind = value_kind::none;
+        }
+    }
 }
 
 // completed_options: the options of `desc`; `call` names the function that calls the program
@@ -59,13 +145,14 @@ value_kind kind_of(const detail::declared_option& d) {
 std::vector<completed_option> completed_options(const options_description& desc,
                                                 const std::string& call) {
     std::vector<completed_option> options;
-    for (const auto& option : desc.options()) {
+    const std::vector<const option_description*> visible =
+        detail::description_access::visible_options(desc);
+    for (const option_description* option : visible) {
         const detail::declared_option d = detail::declared(*option);
-        if (d.wildcard || (d.long_name.empty() && d.short_name.empty())) {
+        if (d.wildcard || d.deprecated_only || (d.long_name.empty() && d.short_name.empty())) {
             continue;
         }
         completed_option c;
-        c.long_name = d.long_name;
         c.short_name = d.short_name;
         c.help = detail::first_help_line(option->description());
         c.placeholder = d.facts.placeholder.empty() ? "arg" : d.facts.placeholder;
@@ -73,8 +160,9 @@ std::vector<completed_option> completed_options(const options_description& desc,
         c.choices = d.facts.choices;
         c.value_optional = d.value_optional;
         c.adjacent_only = d.adjacent_only;
+        c.excluded = excluded_by(desc, *option, visible);
         c.call = c.kind == value_kind::call ? call : std::string();
-        options.push_back(std::move(c));
+        add_completed_names(options, c, d);
     }
     return options;
 }
@@ -283,13 +371,14 @@ std::string filled(std::string_view text, const placeholder_values& values) {
     return result;
 }
 
-// bash_option_cases: the branches of the bash function that tells what an option takes, one
-// line for each option that takes a value; each pattern is the name after `key_prefix`.
+// bash_option_cases: the branches of the bash function that tells what an option takes and
+// what it leaves out, one line for each option that takes a value or leaves others out; each
+// pattern is the name after `key_prefix`.
 std::string bash_option_cases(const std::vector<completed_option>& options,
                               const std::string& key_prefix = {}) {
     std::string cases;
     for (const completed_option& option : options) {
-        if (option.kind == value_kind::none) {
+        if (option.kind == value_kind::none && option.excluded.empty()) {
             continue;
         }
         cases += "        ";
@@ -300,12 +389,22 @@ std::string bash_option_cases(const std::vector<completed_option>& options,
             cases += (option.long_name.empty() ? "" : "|") +
                      single_quoted(key_prefix + option.short_name);
         }
-        cases += ") kind=" + std::string(kind_word(option.kind)) +
-                 " next=" + (option.adjacent_only ? "0" : "1");
+        cases += ")";
+        if (option.kind != value_kind::none) {
+            cases += " kind=" + std::string(kind_word(option.kind)) +
+                     " next=" + (option.adjacent_only ? "0" : "1");
+        }
         if (option.kind == value_kind::choices) {
             cases += " choices=(";
             for (std::size_t i = 0; i < option.choices.size(); ++i) {
                 cases += (i == 0 ? "" : " ") + single_quoted(option.choices[i]);
+            }
+            cases += ")";
+        }
+        if (!option.excluded.empty()) {
+            cases += " gone+=(";
+            for (std::size_t i = 0; i < option.excluded.size(); ++i) {
+                cases += (i == 0 ? "" : " ") + single_quoted(option.excluded[i]);
             }
             cases += ")";
         }
@@ -420,20 +519,28 @@ std::string zsh_option_specs(const completed_option& option) {
                 zsh_action(option);
     }
     const std::string explanation = zsh_explanation(option.help);
+    // The names that _arguments stops offering once this option is on the line.
+    std::string excluded;
+    for (const std::string& name : option.excluded) {
+        excluded += (excluded.empty() ? "(" : " ") + backslashed(name);
+    }
+    if (!excluded.empty()) {
+        excluded += ")";
+    }
     std::string specs;
     if (!option.short_name.empty()) {
         std::string name = backslashed(option.short_name);
         if (option.kind != value_kind::none) {
             name += option.adjacent_only ? "-" : "+";
         }
-        specs += " \\\n        " + single_quoted(name + explanation + value);
+        specs += " \\\n        " + single_quoted(excluded + name + explanation + value);
     }
     if (!option.long_name.empty()) {
         std::string name = "--" + backslashed(option.long_name);
         if (option.kind != value_kind::none) {
             name += option.adjacent_only ? "=-" : "=";
         }
-        specs += " \\\n        " + single_quoted(name + explanation + value);
+        specs += " \\\n        " + single_quoted(excluded + name + explanation + value);
     }
     return specs;
 }
@@ -510,8 +617,22 @@ std::string fish_value(const completed_option& option) {
     return std::string();
 }
 
+// fish_exclusion: the condition that offers `option` only while none of the options it
+// excludes is on the line; empty when it excludes none.
+std::string fish_exclusion(const completed_option& option) {
+    if (option.excluded.empty()) {
+        return std::string();
+    }
+    std::string seen = "not __fish_seen_argument";
+    for (const std::string& name : option.excluded) {
+        seen += name.size() == 2 ? " -s " + fish_quoted(name.substr(1))
+                                 : " -l " + fish_quoted(name.substr(2));
+    }
+    return seen;
+}
+
 // fish_option_line: the complete command of one option, which applies where `condition` holds
-// when one is given.
+// when one is given, and while none of the options it excludes is on the line.
 std::string fish_option_line(const std::string& program, const completed_option& option,
                              const std::string& condition = {}) {
     std::string line = "complete -c " + program;
@@ -525,6 +646,10 @@ std::string fish_option_line(const std::string& program, const completed_option&
         line += " -l " + fish_quoted(option.long_name);
     }
     line += fish_value(option);
+    const std::string exclusion = fish_exclusion(option);
+    if (!exclusion.empty()) {
+        line += " -n " + fish_quoted(exclusion);
+    }
     if (!option.help.empty()) {
         line += " -d " + fish_quoted(option.help);
     }

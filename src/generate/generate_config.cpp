@@ -4,6 +4,7 @@
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/variables_map.hpp>
 
+#include "model/model_access.hpp"
 #include "text/display_width.hpp"
 #include "text/escape.hpp"
 #include "text/help_lines.hpp"
@@ -269,7 +270,9 @@ struct section_blocks {
 
 class dump {
 public:
-    explicit dump(bool include_defaults) : m_include_defaults(include_defaults) {
+    // dump: the options in `unexplained` get no help text.
+    dump(bool include_defaults, std::set<const option_description*> unexplained)
+        : m_include_defaults(include_defaults), m_unexplained(std::move(unexplained)) {
         m_sections.push_back({std::string(), {}});
         m_section_index.emplace(std::string(), 0);
     }
@@ -297,6 +300,7 @@ private:
     std::string what(const stored_entry& entry) const { return commented(entry) ? "default " : ""; }
 
     bool m_include_defaults;
+    std::set<const option_description*> m_unexplained;
     std::vector<section_blocks> m_sections;
     std::map<std::string, std::size_t> m_section_index;
 };
@@ -411,7 +415,7 @@ void dump::write(std::ostream& os) const {
         for (const block& b : section.blocks) {
             os << (first ? "" : "\n");
             first = false;
-            if (b.option != nullptr) {
+            if (b.option != nullptr && m_unexplained.count(b.option) == 0) {
                 os << help_comment(*b.option);
             }
             for (const std::string& line : b.lines) {
@@ -441,9 +445,27 @@ std::string origin_text(const option_origin& origin) {
 
 }  // namespace
 
+namespace {
+
+// hidden_options: the options of `desc` that are hidden wherever it holds them.
+std::set<const option_description*> hidden_options(const options_description& desc) {
+    std::set<const option_description*> hidden;
+    for (std::size_t i = 0; i < desc.options().size(); ++i) {
+        if (detail::description_access::hidden(desc, i)) {
+            hidden.insert(desc.options()[i].get());
+        }
+    }
+    for (const option_description* option : detail::description_access::visible_options(desc)) {
+        hidden.erase(option);
+    }
+    return hidden;
+}
+
+}  // namespace
+
 void write_config_file(std::ostream& os, const variables_map& vm, const options_description& desc,
                        bool include_defaults) {
-    dump d(include_defaults);
+    dump d(include_defaults, hidden_options(desc));
     for (const stored_entry& entry : stored_entries(vm, desc)) {
         d.add(entry);
     }

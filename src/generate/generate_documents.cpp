@@ -1,7 +1,9 @@
+#include <quill/argot/command.hpp>
 #include <quill/argot/generate.hpp>
 #include <quill/argot/options_description.hpp>
 #include <quill/argot/positional_options.hpp>
 
+#include "generate/command_documents.hpp"
 #include "generate/generate_support.hpp"
 #include "model/plain_switch.hpp"
 #include "text/escape.hpp"
@@ -180,6 +182,13 @@ std::string roff_usage_word(const detail::usage_word& word) {
             }
             return word.optional ? "[" + text + "]" : text;
         }
+        case detail::usage_word::alternatives: {
+            std::string text;
+            for (const std::string& name : word.names) {
+                text += (text.empty() ? "" : "|") + roff_bold(roff_text(name, true));
+            }
+            return word.one_required ? "{" + text + "}" : "[" + text + "]";
+        }
     }
     return std::string();
 }
@@ -189,8 +198,9 @@ std::string roff_option_tag(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         tag = roff_bold(roff_text(d.short_name, true));
     }
-    if (!d.long_name.empty()) {
-        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text("--" + d.long_name, true));
+    for (const std::string& long_name : d.long_names) {
+        const std::string name = (d.negatable ? "--[no-]" : "--") + long_name;
+        tag += (tag.empty() ? "" : ", ") + roff_bold(roff_text(name, true));
     }
     if (d.takes_value) {
         const std::string placeholder = roff_italic(roff_text(d.facts.placeholder));
@@ -238,6 +248,23 @@ void write_roff_option(std::ostream& os, const option_description& option) {
     }
 }
 
+std::string roff_bold_name(const std::string& name) {
+    return roff_bold(roff_text(name, true));
+}
+
+// write_roff_groups: a paragraph for each group of `desc` that says what it asks.
+void write_roff_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << ".PP\n"
+               << roff_line(detail::group_sentence(group, names, roff_bold_name)) << '\n';
+        }
+    }
+}
+
+// write_roff_options: the options of `desc`, then, at the top, the groups (before the sections
+// of nested descriptions, which would otherwise seem to hold them).
 void write_roff_options(std::ostream& os, const options_description& desc, bool top) {
     if (!top && !detail::description_access::caption(desc).empty()) {
         os << ".SS " << roff_argument(detail::description_access::caption(desc)) << '\n';
@@ -245,7 +272,10 @@ void write_roff_options(std::ostream& os, const options_description& desc, bool 
     for (const option_description* option : detail::description_access::own_options(desc)) {
         write_roff_option(os, *option);
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
+    if (top) {
+        write_roff_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
         write_roff_options(os, *group, false);
     }
 }
@@ -428,8 +458,9 @@ std::string markdown_option_cell(const detail::declared_option& d) {
     if (!d.short_name.empty()) {
         cell = markdown_code(d.short_name);
     }
-    if (!d.long_name.empty()) {
-        cell += (cell.empty() ? "" : ", ") + markdown_code("--" + d.long_name);
+    for (const std::string& long_name : d.long_names) {
+        cell += (cell.empty() ? "" : ", ") +
+                markdown_code((d.negatable ? "--[no-]" : "--") + long_name);
     }
     if (d.takes_value) {
         cell += " " + markdown_code(d.value_optional ? "[=" + d.facts.placeholder + "]"
@@ -465,7 +496,23 @@ std::string markdown_description_cell(const option_description& option,
     return cell;
 }
 
-void write_markdown_options(std::ostream& os, const options_description& desc) {
+std::string markdown_name(const std::string& name) {
+    return markdown_code(name);
+}
+
+// write_markdown_groups: a paragraph for each group of `desc` that says what it asks.
+void write_markdown_groups(std::ostream& os, const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        const std::vector<std::string> names = detail::group_names(desc, group, false);
+        if (names.size() > 1) {
+            os << '\n' << detail::group_sentence(group, names, markdown_name) << '\n';
+        }
+    }
+}
+
+// write_markdown_options: the tables of `desc` and its nested descriptions; after the top one
+// the groups.
+void write_markdown_options(std::ostream& os, const options_description& desc, bool top) {
     const std::string& caption = detail::description_access::caption(desc);
     const std::vector<const option_description*> own =
         detail::description_access::own_options(desc);
@@ -480,75 +527,229 @@ void write_markdown_options(std::ostream& os, const options_description& desc) {
                << " |\n";
         }
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
-        write_markdown_options(os, *group);
+    if (top) {
+        write_markdown_groups(os, desc);
+    }
+    for (const options_description* group : detail::description_access::visible_groups(desc)) {
+        write_markdown_options(os, *group, false);
     }
 }
 
-}  // namespace
+// ---- the parts of a manual page ------------------------------------------------------------
 
-void write_man_page(std::ostream& os, const man_page& page, const options_description& desc,
-                    const positional_options_description* positional) {
-    os << ".\\\" Generated by argot from the option declarations of " << roff_text(page.name)
-       << ".\n"
-       << ".TH " << roff_argument(detail::ascii_upper(page.name)) << ' '
-       << roff_argument(page.section) << ' ' << roff_argument(page.date) << ' '
-       << roff_argument(page.version.empty() ? page.name : page.name + " " + page.version) << '\n';
+// write_roff_head: the page of `title` of `program`, whose name and version its footer shows.
+void write_roff_head(std::ostream& os, const man_page& page, const std::string& title,
+                     const std::string& program) {
+    os << ".\\\" Generated by argot from the option declarations of " << roff_text(title) << ".\n"
+       << ".TH " << roff_argument(detail::ascii_upper(title)) << ' ' << roff_argument(page.section)
+       << ' ' << roff_argument(page.date) << ' '
+       << roff_argument(page.version.empty() ? program : program + " " + page.version) << '\n';
+}
+
+void write_roff_name(std::ostream& os, const std::string& title, const std::string& summary) {
     os << ".SH NAME\n"
-       << roff_line(roff_text(page.name) + (page.summary.empty() ? "" : " \\- ") +
-                    roff_text(page.summary))
+       << roff_line(roff_text(title) + (summary.empty() ? "" : " \\- ") + roff_text(summary))
        << '\n';
-    os << ".SH SYNOPSIS\n" << roff_line(roff_bold(roff_text(page.name))) << '\n';
-    for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
+}
+
+void write_roff_synopsis(std::ostream& os, const std::string& program,
+                         const std::vector<detail::usage_word>& words) {
+    os << ".SH SYNOPSIS\n" << roff_line(roff_bold(roff_text(program))) << '\n';
+    for (const detail::usage_word& word : words) {
         os << roff_line(roff_usage_word(word)) << '\n';
     }
-    if (!paragraphs(page.description).empty()) {
+}
+
+void write_roff_description(std::ostream& os, const std::string& description) {
+    if (!paragraphs(description).empty()) {
         os << ".SH DESCRIPTION\n";
-        write_roff_paragraphs(os, page.description);
+        write_roff_paragraphs(os, description);
     }
-    if (!desc.options().empty()) {
+}
+
+void write_roff_options_section(std::ostream& os, const options_description& desc) {
+    if (!detail::description_access::visible_options(desc).empty()) {
         os << ".SH OPTIONS\n";
         write_roff_options(os, desc, true);
     }
-    if (!page.environment_prefix.empty()) {
-        std::vector<std::string> entries;
-        for (const auto& option : desc.options()) {
-            const detail::declared_option d = detail::declared(*option);
-            if (d.long_name.empty() || d.wildcard) {
-                continue;
-            }
-            const std::string name = roff_bold(roff_text("--" + d.long_name, true));
-            // A plain switch is on whatever value its variable has, but for the words refused.
-            const std::string effect =
-                detail::plain_switch(detail::option_access::semantic(*option))
-                    ? "Any value turns on " + name + ", but no, off, false and 0 are refused."
-                    : "Sets " + name + ".";
-            entries.push_back(".TP\n" +
-                              roff_line(roff_bold(roff_text(detail::environment_variable(
-                                  page.environment_prefix, d.long_name)))) +
-                              "\n" + effect + "\n");
+}
+
+void write_roff_environment(std::ostream& os, const std::string& prefix,
+                            const std::vector<detail::environment_entry>& entries) {
+    bool any = false;
+    for (const detail::environment_entry& entry : entries) {
+        const detail::declared_option d = detail::declared(*entry.option);
+        if (prefix.empty() || d.long_name.empty() || d.wildcard ||
+            d.deprecated_only) {
+            continue;
         }
-        if (!entries.empty()) {
-            os << ".SH ENVIRONMENT\n";
-            for (const std::string& entry : entries) {
-                os << entry;
-            }
-        }
+        const std::string name = roff_bold(roff_text("--" + d.long_name, true));
+        // A plain switch is on whatever value its variable has, but for the words refused.
+        const std::string effect =
+            detail::plain_switch(detail::option_access::semantic(*entry.option))
+                ? "Any value turns on " + name + ", but no, off, false and 0 are refused."
+                : "Sets " + name + ".";
+        os << (any ? "" : ".SH ENVIRONMENT\n") << ".TP\n"
+           << roff_line(roff_bold(roff_text(detail::environment_variable(prefix, entry.key))))
+           << '\n'
+           << effect << '\n';
+        any = true;
     }
+}
+
+void write_roff_sections(std::ostream& os, const man_page& page) {
     for (const auto& [title, text] : page.sections) {
         os << ".SH " << roff_argument(title) << '\n';
         write_roff_paragraphs(os, text);
     }
 }
 
+void write_roff_commands(std::ostream& os, const std::vector<const command*>& children) {
+    if (children.empty()) {
+        return;
+    }
+    os << ".SH COMMANDS\n";
+    for (const command* child : children) {
+        std::string tag = roff_bold(roff_text(child->name(), true));
+        for (const std::string& alias : child->aliases()) {
+            tag += ", " + roff_bold(roff_text(alias, true));
+        }
+        os << ".TP\n" << roff_line(tag) << '\n' << roff_line(roff_text(child->summary())) << '\n';
+    }
+}
+
+void write_roff_see_also(std::ostream& os, const std::vector<std::string>& pages,
+                         const std::string& section) {
+    if (pages.empty()) {
+        return;
+    }
+    os << ".SH \"SEE ALSO\"\n";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        os << roff_line(roff_bold(roff_text(pages[i], true)) + "(" + roff_text(section) + ")" +
+                        (i + 1 < pages.size() ? "," : ""))
+           << '\n';
+    }
+}
+
+// ---- the parts of Markdown -----------------------------------------------------------------
+
+void write_usage_fence(std::ostream& os, const std::string& usage) {
+    const std::string fence(std::max<std::size_t>(3, longest_run(usage, '`') + 1), '`');
+    os << fence << "text\n" << usage << fence << '\n';
+}
+
+// markdown_paragraph: one line of text as a paragraph of its own: escaped as a caption is,
+// and guarded where its start would begin a heading, a list, a quote or a code block.
+std::string markdown_paragraph(const std::string& line) {
+    const std::string::size_type first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    std::string text = markdown_text(line.substr(first), false, ' ');
+    const std::string::size_type digits = text.find_first_not_of("0123456789");
+    if (!text.empty() && std::string_view("#-+=").find(text.front()) != std::string_view::npos) {
+        text.insert(0, "\\");
+    } else if (digits != 0 && digits != std::string::npos &&
+               (text[digits] == '.' || text[digits] == ')')) {
+        text.insert(digits, "\\");
+    }
+    return text;
+}
+
+void write_markdown_paragraphs(std::ostream& os, const std::string& text) {
+    for (const std::string& line : detail::help_text_lines(text)) {
+        const std::string paragraph = markdown_paragraph(line);
+        if (!paragraph.empty()) {
+            os << '\n' << paragraph << '\n';
+        }
+    }
+}
+
+// markdown_heading_text: `text` for a heading, where a '#' could also close it.
+std::string markdown_heading_text(const std::string& text) {
+    std::string heading;
+    for (const char c : markdown_text(text, false, ' ')) {
+        heading += c == '#' ? std::string("\\#") : std::string(1, c);
+    }
+    return heading;
+}
+
+void write_markdown_children(std::ostream& os, const detail::command_document& document) {
+    if (document.children.empty()) {
+        return;
+    }
+    os << "\n**Commands**\n\n| Command | Description |\n| --- | --- |\n";
+    for (std::size_t i = 0; i < document.children.size(); ++i) {
+        const command& child = *document.children[i];
+        os << "| [" << markdown_code(child.name()) << "](#" << document.child_anchors[i] << ")";
+        for (const std::string& alias : child.aliases()) {
+            os << ", " << markdown_code(alias);
+        }
+        os << " | " << markdown_text(child.summary(), true, ' ') << " |\n";
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void write_command_man_page(std::ostream& os, const man_page& page,
+                            const command_document& document) {
+    write_roff_head(os, page, document.page_name, document.root_name);
+    write_roff_name(os, document.page_name, document.summary);
+    write_roff_synopsis(os, document.program, document.usage);
+    write_roff_description(os, document.description);
+    write_roff_options_section(os, document.options);
+    write_roff_commands(os, document.children);
+    write_roff_environment(os, page.environment_prefix, document.environment);
+    if (document.extra_sections) {
+        write_roff_sections(os, page);
+    }
+    write_roff_see_also(os, document.see_also, page.section);
+}
+
+void write_command_markdown(std::ostream& os, const command_document& document,
+                            const std::string& heading,
+                            const std::vector<command_document>* contents) {
+    os << heading << ' ' << markdown_heading_text(document.program) << '\n';
+    if (contents != nullptr) {
+        os << '\n';
+        for (const command_document& entry : *contents) {
+            os << std::string(2 * entry.depth, ' ') << "- ["
+               << markdown_text(entry.program, false, '[') << "](#" << entry.anchor << ")\n";
+        }
+    }
+    write_markdown_paragraphs(os, document.summary);
+    write_markdown_paragraphs(os, document.description);
+    os << '\n';
+    write_usage_fence(os, document.usage_line);
+    write_markdown_options(os, document.options, true);
+    write_markdown_children(os, document);
+}
+
+}  // namespace detail
+
+void write_man_page(std::ostream& os, const man_page& page, const options_description& desc,
+                    const positional_options_description* positional) {
+    write_roff_head(os, page, page.name, page.name);
+    write_roff_name(os, page.name, page.summary);
+    write_roff_synopsis(os, page.name, detail::usage_words(desc, positional));
+    write_roff_description(os, page.description);
+    write_roff_options_section(os, desc);
+    std::vector<detail::environment_entry> entries;
+    for (const option_description* option : detail::description_access::visible_options(desc)) {
+        entries.push_back({option, option->long_name()});
+    }
+    write_roff_environment(os, page.environment_prefix, entries);
+    write_roff_sections(os, page);
+}
+
 void write_markdown(std::ostream& os, const std::string& program, const options_description& desc,
                     const positional_options_description* positional) {
     std::ostringstream usage;
     write_usage(usage, program, desc, positional);
-    const std::string text = usage.str();
-    const std::string fence(std::max<std::size_t>(3, longest_run(text, '`') + 1), '`');
-    os << fence << "text\n" << text << fence << '\n';
-    write_markdown_options(os, desc);
+    write_usage_fence(os, usage.str());
+    write_markdown_options(os, desc, true);
 }
 
 }  // namespace quill::argot

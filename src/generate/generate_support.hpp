@@ -11,6 +11,7 @@
 #include <quill/argot/value_semantic.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,15 @@ namespace quill::argot::detail {
 // declared_option: one option as the generators see it.
 struct declared_option {
     const option_description* option = nullptr;
-    // long_name without dashes, short_name with its dash; either may be empty.
+    // long_name (the key) without dashes, short_name with its dash; either may be empty.
     std::string long_name;
     std::string short_name;
+    // long_names: the long names to show, without the deprecated ones; negatable: each also
+    // has its "no-" form; deprecated_only: every long name is deprecated, and the generators
+    // leave the option out.
+    std::vector<std::string> long_names;
+    bool negatable = false;
+    bool deprecated_only = false;
     value_facts facts;
     // takes_value: the option takes a value at all; value_optional: it may be given without
     // one; adjacent_only: the value comes only from the option's own argument.
@@ -43,13 +50,21 @@ std::string ascii_upper(const std::string& text);
 // case).
 bool says_directory(const std::string& placeholder);
 
+// says_file: whether a placeholder names a file or a path (ends in FILE, FILES, FILENAME, PATH
+// or PATHS, in any case).
+bool says_file(const std::string& placeholder);
+
 // usage_word: one word of the usage line after the program name.
 struct usage_word {
-    enum kind_t { options, option, position };
+    enum kind_t { options, option, position, alternatives };
     kind_t kind = options;
     // For an option: its name as written ("--name", "-x"); for a position: its name as
     // written ("SOURCE").
     std::string name;
+    // For the options of an exclusive or one_of group: the name of each, its short name where
+    // it has one ("-c", "--delete"), and whether one must be given: "{-c|-x}", else "[-c|-x]".
+    std::vector<std::string> names;
+    bool one_required = false;
     // For an option that takes a value: its placeholder, and whether the value may be left out.
     std::string placeholder;
     bool value_optional = false;
@@ -59,13 +74,19 @@ struct usage_word {
     bool optional = false;
 };
 
-// usage_words: "[options]", the required options and the positions, as write_usage writes
-// them.
+// usage_words: "[options]", the required options, the exclusive and one_of groups and the
+// positions, as write_usage writes them; hidden options left out.
 std::vector<usage_word> usage_words(const options_description& desc,
                                     const positional_options_description* positional);
 
 // usage_text: one word in plain text.
 std::string usage_text(const usage_word& word);
+
+// write_usage_line: "Usage: " + program and `words` in `style`, broken as write_usage breaks
+// its line for `line_length`.
+void write_usage_line(std::ostream& os, const std::string& program,
+                      const std::vector<usage_word>& words, unsigned line_length,
+                      const help_style& style);
 
 // positions: the names of the positions of `positional` in order (each counted position once,
 // then the trailing name), with whether the last one is unlimited; nothing for null.
@@ -74,6 +95,17 @@ struct position_name {
     bool unlimited = false;
 };
 std::vector<position_name> positions(const positional_options_description* positional);
+
+// group_names: the options of `group` in `desc` that are not hidden, each by its long name
+// ("--create") or, for one with only a short name, its short name; by its short name where it
+// has one when `short_first`.
+std::vector<std::string> group_names(const options_description& desc, const option_group& group,
+                                     bool short_first);
+
+// group_sentence: what `group` asks of the user, in words, with `names` as group_names gives
+// them, each as `shown` writes it: "Exactly one of --create, --extract, --list must be given."
+std::string group_sentence(const option_group& group, const std::vector<std::string>& names,
+                           std::string (*shown)(const std::string&));
 
 }  // namespace quill::argot::detail
 

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -36,6 +39,9 @@ declared_option declared(const option_description& option) {
     d.option = &option;
     d.long_name = option.long_name();
     d.short_name = option_access::short_name(option);
+    d.long_names = option_access::shown_long_names(option);
+    d.negatable = !option_access::negated_names(option).empty();
+    d.deprecated_only = option_access::deprecated_only(option);
     d.facts = semantic.facts();
     d.takes_value = semantic.max_tokens() > 0;
     d.value_optional = d.takes_value && semantic.min_tokens() == 0;
@@ -55,13 +61,27 @@ std::string ascii_upper(const std::string& text) {
     return upper;
 }
 
-bool says_directory(const std::string& placeholder) {
+namespace {
+
+bool upper_ends_with(const std::string& placeholder, std::initializer_list<std::string_view> ends) {
     const std::string upper = ascii_upper(placeholder);
-    const auto ends_with = [&upper](std::string_view end) {
-        return upper.size() >= end.size() &&
-               upper.compare(upper.size() - end.size(), end.size(), end.data(), end.size()) == 0;
-    };
-    return ends_with("DIR") || ends_with("DIRECTORY");
+    for (const std::string_view end : ends) {
+        if (upper.size() >= end.size() &&
+            upper.compare(upper.size() - end.size(), end.size(), end.data(), end.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool says_directory(const std::string& placeholder) {
+    return upper_ends_with(placeholder, {"DIR", "DIRECTORY"});
+}
+
+bool says_file(const std::string& placeholder) {
+    return upper_ends_with(placeholder, {"FILE", "FILES", "FILENAME", "PATH", "PATHS"});
 }
 
 std::vector<position_name> positions(const positional_options_description* positional) {
@@ -76,6 +96,81 @@ std::vector<position_name> positions(const positional_options_description* posit
         names.push_back({positional_access::trailing(*positional), true});
     }
     return names;
+}
+
+namespace {
+
+// shown_alternatives: whether the usage line shows `group` as a word of its own: an exclusive
+// or one_of group of which at least two options are not hidden, like the sentences of the
+// documents.
+bool shown_alternatives(const options_description& desc, const option_group& group) {
+    return group.kind != option_group::together && group_names(desc, group, true).size() > 1;
+}
+
+// in_alternatives: whether `option` is one of a group that the usage line shows by its own
+// word rather than by "[options]".
+bool in_alternatives(const options_description& desc, const option_description& option) {
+    const std::string& key = option.key(std::string());
+    for (const option_group& group : description_access::option_groups(desc)) {
+        if (std::find(group.keys.begin(), group.keys.end(), key) != group.keys.end() &&
+            shown_alternatives(desc, group)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void add_alternatives(std::vector<usage_word>& words, const options_description& desc) {
+    for (const option_group& group : description_access::option_groups(desc)) {
+        if (!shown_alternatives(desc, group)) {
+            continue;
+        }
+        std::vector<std::string> names = group_names(desc, group, true);
+        usage_word word;
+        word.kind = usage_word::alternatives;
+        word.names = std::move(names);
+        word.one_required = group.kind == option_group::one_of;
+        words.push_back(std::move(word));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> group_names(const options_description& desc, const option_group& group,
+                                     bool short_first) {
+    std::vector<std::string> names;
+    const std::vector<std::shared_ptr<option_description>>& options = desc.options();
+    for (const std::string& key : group.keys) {
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            if (options[i]->key(std::string()) != key) {
+                continue;
+            }
+            if (!description_access::hidden(desc, i)) {
+                const std::string& short_name = option_access::short_name(*options[i]);
+                const bool by_short = short_name.size() == 2 && (short_first || key == short_name);
+                names.push_back(by_short ? short_name : "--" + key);
+            }
+            break;
+        }
+    }
+    return names;
+}
+
+std::string group_sentence(const option_group& group, const std::vector<std::string>& names,
+                           std::string (*shown)(const std::string&)) {
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + shown(name);
+    }
+    switch (group.kind) {
+        case option_group::exclusive:
+            return "At most one of " + list + " may be given.";
+        case option_group::one_of:
+            return "Exactly one of " + list + " must be given.";
+        case option_group::together:
+            break;
+    }
+    return "All or none of " + list + " must be given.";
 }
 
 std::vector<usage_word> usage_words(const options_description& desc,
@@ -94,18 +189,21 @@ std::vector<usage_word> usage_words(const options_description& desc,
     std::vector<usage_word> words;
     bool any_optional = false;
     std::vector<usage_word> required;
-    for (const auto& option : desc.options()) {
+    const std::vector<const option_description*> visible =
+        description_access::visible_options(desc);
+    for (const option_description* option : visible) {
         const declared_option d = declared(*option);
-        if (!d.long_name.empty() && names_a_position(d.long_name)) {
+        if ((!d.long_name.empty() && names_a_position(d.long_name)) || d.deprecated_only) {
             continue;
         }
         if (!d.required) {
-            any_optional = true;
+            any_optional = any_optional || !in_alternatives(desc, *option);
             continue;
         }
         usage_word word;
         word.kind = usage_word::option;
-        word.name = d.long_name.empty() ? d.short_name : "--" + d.long_name;
+        word.name = d.long_name.empty() ? d.short_name
+                                        : (d.negatable ? "--[no-]" : "--") + d.long_names.front();
         if (d.takes_value) {
             word.placeholder = d.facts.placeholder;
             word.value_optional = d.value_optional;
@@ -116,6 +214,7 @@ std::vector<usage_word> usage_words(const options_description& desc,
         words.emplace_back();
     }
     words.insert(words.end(), required.begin(), required.end());
+    add_alternatives(words, desc);
     for (const position_name& name : names) {
         const option_description* option = desc.find_nothrow(name.name, false);
         usage_word word;
@@ -142,6 +241,13 @@ std::string usage_text(const usage_word& word) {
             const std::string text = word.unlimited ? word.name + "..." : word.name;
             return word.optional ? "[" + text + "]" : text;
         }
+        case usage_word::alternatives: {
+            std::string text;
+            for (const std::string& name : word.names) {
+                text += (text.empty() ? "" : "|") + name;
+            }
+            return word.one_required ? "{" + text + "}" : "[" + text + "]";
+        }
     }
     return std::string();
 }
@@ -163,6 +269,14 @@ std::string usage_word_in(const detail::usage_word& word, const help_style& styl
     if (word.kind == detail::usage_word::options || (!color && !gnu)) {
         plain = detail::usage_text(word);
         return plain;
+    }
+    if (word.kind == detail::usage_word::alternatives) {
+        plain = detail::usage_text(word);
+        std::string text;
+        for (const std::string& name : word.names) {
+            text += (text.empty() ? "" : "|") + detail::sgr(detail::bold_sgr, name, color);
+        }
+        return word.one_required ? "{" + text + "}" : "[" + text + "]";
     }
     if (word.kind == detail::usage_word::position) {
         const std::string text = word.unlimited ? word.name + "..." : word.name;
@@ -192,20 +306,28 @@ void write_usage(std::ostream& os, const std::string& program, const options_des
 
 void write_usage(std::ostream& os, const std::string& program, const options_description& desc,
                  const positional_options_description* positional, const help_style& style) {
-    const bool color = detail::wants_color(style);
-    const unsigned line_length = detail::description_access::line_length(desc);
-    const unsigned usable = detail::usable_length(line_length);
+    detail::write_usage_line(os, program, detail::usage_words(desc, positional),
+                             detail::description_access::line_length(desc), style);
+}
+
+namespace detail {
+
+void write_usage_line(std::ostream& os, const std::string& program,
+                      const std::vector<usage_word>& words, unsigned line_length,
+                      const help_style& style) {
+    const bool color = wants_color(style);
+    const unsigned usable = usable_length(line_length);
     std::string line = "Usage: " + program;
-    std::size_t indent = detail::text_columns(line) + 1;
+    std::size_t indent = text_columns(line) + 1;
     if (indent + smallest_usage_room > usable) {
-        indent = detail::own_line_indent_for(usable);
+        indent = own_line_indent_for(usable);
     }
-    std::size_t columns = detail::text_columns(line);
+    std::size_t columns = text_columns(line);
     bool line_start = false;
     std::string plain;
-    for (const detail::usage_word& word : detail::usage_words(desc, positional)) {
+    for (const usage_word& word : words) {
         const std::string text = usage_word_in(word, style, color, plain);
-        const std::size_t width = detail::text_columns(plain);
+        const std::size_t width = text_columns(plain);
         if (!line_start && columns + 1 + width > usable) {
             os << line << '\n';
             line.assign(indent, ' ');
@@ -222,6 +344,8 @@ void write_usage(std::ostream& os, const std::string& program, const options_des
     }
     os << line << '\n';
 }
+
+}  // namespace detail
 
 namespace {
 

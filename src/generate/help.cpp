@@ -1,6 +1,7 @@
 #include <quill/argot/options_description.hpp>
 
 #include "generate/help_color.hpp"
+#include "generate/help_layout.hpp"
 #include "generate/help_names.hpp"
 #include "generate/trailing_blanks.hpp"
 #include "model/model_access.hpp"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -39,12 +41,6 @@ void write_blanks(std::ostream& os, std::size_t count) {
     }
     write_text(os, blanks.substr(0, count));
 }
-
-// layout: what the style decides for every entry, with its colour decided once.
-struct layout {
-    const help_style& style;
-    bool color;
-};
 
 // without_tab: `par` without the tab that marks where its continuation lines start, kept in
 // `storage` when there is one, and their indentation in columns; a second tab raises
@@ -130,8 +126,10 @@ std::ostream& format_paragraph(std::ostream& os, std::string_view par, unsigned 
     return os;
 }
 
-// format_description: writes `desc` into the second column, one paragraph per line of the
-// text; the usable length of `line_length` must exceed `first_column_width`.
+}  // namespace
+
+namespace detail {
+
 std::ostream& format_description(std::ostream& os, const std::string& desc,
                                  unsigned first_column_width, unsigned line_length,
                                  bool break_words) {
@@ -155,20 +153,16 @@ std::ostream& format_description(std::ostream& os, const std::string& desc,
     }
 }
 
-// format_one: writes one option entry, without its final newline. The description goes in
-// the second column when that leaves it enough room, otherwise on the lines below the names.
-// Names wider than a shared column leave the line to their description.
-std::ostream& format_one(std::ostream& os, const option_description& opt,
-                         unsigned first_column_width, unsigned line_length, const layout& how) {
-    const detail::first_column column = detail::first_column_of(opt, how.style, how.color);
+std::ostream& write_entry(std::ostream& os, const first_column& column,
+                          const std::string& description, unsigned first_column_width,
+                          unsigned line_length, const help_layout& how) {
     write_text(os, column.written());
-    const std::string& description = opt.description();
     if (description.empty()) {
         return os;
     }
 
     const bool break_words = how.style.break_words;
-    const unsigned usable = detail::usable_length(line_length);
+    const unsigned usable = usable_length(line_length);
     if (usable >= first_column_width + smallest_description_column) {
         if (column.columns < first_column_width) {
             write_blanks(os, first_column_width - column.columns);
@@ -180,71 +174,94 @@ std::ostream& format_one(std::ostream& os, const option_description& opt,
         }
         return format_description(os, description, first_column_width, line_length, break_words);
     }
-    const unsigned indent = detail::own_line_indent_for(usable);
+    const unsigned indent = own_line_indent_for(usable);
     os.put('\n');
     write_blanks(os, indent);
     return format_description(os, description, indent, line_length, break_words);
 }
 
-// own_width: the first column width of `desc` as its own section: one more than the widest
-// first column of its options, those of nested groups included, and at least 24.
-unsigned own_width(const options_description& desc, const layout& how) {
-    std::size_t longest = smallest_first_column_text;
-    for (const std::shared_ptr<option_description>& option : desc.options()) {
-        longest = std::max(longest, detail::first_column_of(*option, how.style, false).columns);
-    }
+unsigned column_width_for(std::size_t widest_text) {
     return static_cast<unsigned>(
-               std::min<std::size_t>(longest, std::numeric_limits<unsigned>::max() - 1)) +
+               std::min<std::size_t>(std::max(widest_text, smallest_first_column_text),
+                                     std::numeric_limits<unsigned>::max() - 1)) +
            1;
 }
 
-// leaves_room: whether a first column of `width` leaves the descriptions of `desc` their
-// smallest column.
-bool leaves_room(const options_description& desc, unsigned width) {
-    const unsigned usable = detail::usable_length(detail::description_access::line_length(desc));
+// own_width: the first column width of `desc` as its own section: one more than the widest
+// first column of its options, those of nested groups included (hidden ones aside), and at
+// least 24.
+unsigned own_width(const options_description& desc, const help_layout& how) {
+    std::size_t longest = 0;
+    for (const option_description* option : description_access::visible_options(desc)) {
+        longest = std::max(longest, first_column_of(*option, how.style, false).columns);
+    }
+    return column_width_for(longest);
+}
+
+bool leaves_room(unsigned line_length, unsigned width) {
+    const unsigned usable = usable_length(line_length);
     return usable >= width && usable - width >= smallest_description_column;
 }
 
-// shared_width: the widest own width of `desc` and its groups that leaves its section room;
-// 0 when none does.
-unsigned shared_width(const options_description& desc, const layout& how) {
+unsigned shared_width(const options_description& desc, const help_layout& how) {
     const unsigned own = own_width(desc, how);
-    unsigned widest = leaves_room(desc, own) ? own : 0;
-    for (const auto& group : detail::description_access::groups(desc)) {
+    unsigned widest = leaves_room(description_access::line_length(desc), own) ? own : 0;
+    for (const options_description* group : description_access::visible_groups(desc)) {
         widest = std::max(widest, shared_width(*group, how));
     }
     return widest;
 }
 
 // print_section: the caption, the options `desc` declared itself, then each group after an
-// empty line; in a column of `shared` (or, when 0, of each section's own width).
-void print_section(std::ostream& os, const options_description& desc, const layout& how,
+// empty line, hidden groups left out; in a column of `shared` (or, when 0, of each section's
+// own width).
+void print_section(std::ostream& os, const options_description& desc, const help_layout& how,
                    unsigned shared) {
-    const std::string& caption = detail::description_access::caption(desc);
+    const std::string& caption = description_access::caption(desc);
     if (!caption.empty()) {
-        write_text(os, detail::sgr(how.style.caption_sgr, caption + ":", how.color));
+        write_text(os, sgr(how.style.caption_sgr, caption + ":", how.color));
         os.put('\n');
     }
     const unsigned width = shared != 0 ? shared : own_width(desc, how);
-    const unsigned line_length = detail::description_access::line_length(desc);
-    for (const option_description* option : detail::description_access::own_options(desc)) {
-        format_one(os, *option, width, line_length, how);
+    const unsigned line_length = description_access::line_length(desc);
+    for (const option_description* option : description_access::own_options(desc)) {
+        write_entry(os, first_column_of(*option, how.style, how.color), option->description(),
+                    width, line_length, how);
         os.put('\n');
     }
-    for (const auto& group : detail::description_access::groups(desc)) {
+    for (const options_description* group : description_access::visible_groups(desc)) {
         os.put('\n');
         print_section(os, *group, how, shared);
     }
 }
 
+void write_trimmed(std::ostream& os, bool trim, const std::function<void(std::ostream&)>& write) {
+    std::streambuf* target = os.rdbuf();
+    if (!trim || target == nullptr) {
+        write(os);
+        return;
+    }
+    trailing_blank_filter filter(target);
+    std::ostream trimmed(&filter);
+    write(trimmed);
+    if (!filter.finish() || !trimmed) {
+        os.setstate(std::ios_base::badbit);
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
 void print_help(std::ostream& os, const options_description& desc, const help_style& style) {
-    const layout how{style, detail::wants_color(style)};
-    const unsigned shared = style.column == column_layout::shared ? shared_width(desc, how) : 0;
-    print_section(os, desc, how, shared);
+    const detail::help_layout how{style, detail::wants_color(style)};
+    const unsigned shared =
+        style.column == column_layout::shared ? detail::shared_width(desc, how) : 0;
+    detail::print_section(os, desc, how, shared);
     if (!style.footer.empty()) {
         os.put('\n');
-        format_description(os, style.footer, 0, detail::description_access::line_length(desc),
-                           style.break_words);
+        detail::format_description(
+            os, style.footer, 0, detail::description_access::line_length(desc), style.break_words);
         os.put('\n');
     }
 }
@@ -270,17 +287,8 @@ void options_description::print(std::ostream& os) const {
 }
 
 void options_description::print(std::ostream& os, const help_style& style) const {
-    std::streambuf* target = os.rdbuf();
-    if (!style.trim_trailing_blanks || target == nullptr) {
-        print_help(os, *this, style);
-        return;
-    }
-    detail::trailing_blank_filter filter(target);
-    std::ostream trimmed(&filter);
-    print_help(trimmed, *this, style);
-    if (!filter.finish() || !trimmed) {
-        os.setstate(std::ios_base::badbit);
-    }
+    detail::write_trimmed(os, style.trim_trailing_blanks,
+                          [&](std::ostream& out) { print_help(out, *this, style); });
 }
 
 }  // namespace quill::argot

@@ -6,6 +6,7 @@
 
 #include <quill/argot/value_semantic.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,16 +82,31 @@ void add_bracketed_parameter(column_builder& column, const option_description& o
     column.add(text.substr(end));
 }
 
+// add_long_names: each long name to show, "--[no-]name" for a negatable option, with
+// `separator` between them; "--" alone for none.
+void add_long_names(column_builder& column, const option_description& option,
+                    std::string_view separator) {
+    const std::vector<std::string> long_names = option_access::shown_long_names(option);
+    const char* const dashes = option_access::negated_names(option).empty() ? "--" : "--[no-]";
+    if (long_names.empty()) {
+        column.add("--", bold_sgr);
+    }
+    for (std::size_t i = 0; i < long_names.size(); ++i) {
+        column.add(i == 0 ? "" : separator);
+        column.add(dashes + long_names[i], bold_sgr);
+    }
+}
+
 first_column bracketed(const option_description& option, const help_style& style, bool color) {
     column_builder column(color);
     column.add("  ");
     const std::string& short_name = option_access::short_name(option);
     if (short_name.empty()) {
-        column.add("--" + option.long_name(), bold_sgr);
+        add_long_names(column, option, " | ");
     } else {
         column.add(short_name, bold_sgr);
         column.add(" [ ");
-        column.add("--" + option.long_name(), bold_sgr);
+        add_long_names(column, option, " | ");
         column.add(" ]");
     }
     column.add(" ");
@@ -130,7 +146,7 @@ first_column gnu(const option_description& option, const help_style& style, bool
         column.add(long_name.empty() ? "" : ", ");
     }
     if (!long_name.empty()) {
-        column.add("--" + long_name, bold_sgr);
+        add_long_names(column, option, ", ");
     }
     add_gnu_parameter(column, option, style);
     return column.done();

@@ -26,6 +26,30 @@ std::shared_ptr<option_description> keyed_option(const std::shared_ptr<option_de
         *option, prefix + (long_name.empty() ? option_access::short_name(*option) : long_name));
 }
 
+void add_keyed(options_description& into, const options_description& desc,
+               const std::string& prefix, bool long_names_only) {
+    const std::string no_option_text;
+    std::vector<std::string> added;
+    const std::vector<std::shared_ptr<option_description>>& options = desc.options();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (long_names_only && options[i]->long_name().empty()) {
+            continue;
+        }
+        description_access::add(into, keyed_option(options[i], prefix),
+                                description_access::hidden(desc, i));
+        added.push_back(options[i]->key(no_option_text));
+    }
+    for (const option_group& group : description_access::option_groups(desc)) {
+        option_group keyed{group.kind, {}};
+        for (const std::string& key : group.keys) {
+            if (std::find(added.begin(), added.end(), key) != added.end()) {
+                keyed.keys.push_back(prefix + key);
+            }
+        }
+        description_access::add_group(into, std::move(keyed));
+    }
+}
+
 positional_options_description keyed_positional(const positional_options_description& positional,
                                                 const std::string& prefix) {
     positional_options_description keyed;
@@ -63,19 +87,9 @@ void check_command_name(const std::string& name) {
     }
 }
 
-// add_keyed: appends the options of `desc` that have a long name to `all`, under `prefix`.
-void add_keyed(options_description& all, const options_description& desc,
-               const std::string& prefix) {
-    for (const std::shared_ptr<option_description>& option : desc.options()) {
-        if (!option->long_name().empty()) {
-            all.add(detail::keyed_option(option, prefix));
-        }
-    }
-}
-
 void add_tree(options_description& all, const command& level) {
-    add_keyed(all, level.options(), level.key_prefix());
-    add_keyed(all, level.global_options(), level.key_prefix());
+    detail::add_keyed(all, level.options(), level.key_prefix(), true);
+    detail::add_keyed(all, level.global_options(), level.key_prefix(), true);
     for (const std::shared_ptr<command>& child : level.commands()) {
         add_tree(all, *child);
     }

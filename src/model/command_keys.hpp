@@ -17,6 +17,12 @@ namespace quill::argot::detail {
 std::shared_ptr<option_description> keyed_option(const std::shared_ptr<option_description>& option,
                                                  const std::string& prefix);
 
+// add_keyed: appends the options of `desc` to `into` under `prefix` as keyed_option names them
+// (only those with a long name when `long_names_only`), each hidden as it is in `desc`, and the
+// groups of `desc` with the keys of the options appended, so that they hold under those keys.
+void add_keyed(options_description& into, const options_description& desc,
+               const std::string& prefix, bool long_names_only);
+
 // keyed_positional: `positional` with every name under `prefix`.
 positional_options_description keyed_positional(const positional_options_description& positional,
                                                 const std::string& prefix);

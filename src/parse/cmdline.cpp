@@ -8,6 +8,7 @@
 #include "model/model_access.hpp"
 #include "parse/argv.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,7 @@ namespace {
 using namespace command_line_style;
 
 // Every flag that style_t names; other bits carry no meaning and are dropped.
-constexpr int known_style_bits = (allow_long_disguise << 1) - 1;
+constexpr int known_style_bits = (allow_negative_numbers << 1) - 1;
 
 option_origin command_line_origin(std::size_t position, std::string token) {
     option_origin origin;
@@ -234,12 +236,56 @@ std::vector<option> cmdline::run() {
         std::fputs("argot: cmdline::run: precondition failed: m_desc\n", stderr);
         std::abort();
     }
+    m_deprecations.clear();
+    m_negative_numbers = has_style(allow_negative_numbers) && !has_digit_short_name();
     recognizer recognizers[max_recognizers];
     const std::size_t count = pick_recognizers(recognizers);
     std::vector<option> records = scan(recognizers, count);
     number_positionals(records);
     name_positionals(records);
     return records;
+}
+
+// has_digit_short_name: whether a declared short name is a digit, which makes "-5" an option.
+bool cmdline::has_digit_short_name() const {
+    const auto& options = m_desc->options();
+    return std::any_of(options.begin(), options.end(), [](const auto& option) {
+        const std::string& short_name = option_access::short_name(*option);
+        return short_name.size() == 2 && short_name[1] >= '0' && short_name[1] <= '9';
+    });
+}
+
+// reads_as_value: whether `token` is a negative number that allow_negative_numbers leaves to
+// be a value: a dash, digits with an optional fraction (or a fraction alone), and an optional
+// exponent.
+bool cmdline::reads_as_value(const std::string& token) const {
+    if (!m_negative_numbers || token.size() < 2 || token[0] != '-') {
+        return false;
+    }
+    const auto digits_from = [&token](std::size_t i) {
+        const std::size_t start = i;
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+            ++i;
+        }
+        return std::pair<std::size_t, std::size_t>{i, i - start};
+    };
+    auto [i, whole] = digits_from(1);
+    std::size_t fraction = 0;
+    if (i < token.size() && token[i] == '.') {
+        std::tie(i, fraction) = digits_from(i + 1);
+    }
+    if (whole == 0 && fraction == 0) {
+        return false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        std::size_t sign = i + 1 < token.size() && (token[i + 1] == '+' || token[i + 1] == '-');
+        std::size_t exponent = 0;
+        std::tie(i, exponent) = digits_from(i + 1 + sign);
+        if (exponent == 0) {
+            return false;
+        }
+    }
+    return i == token.size();
 }
 
 // pick_recognizers: the recognizers that the hooks and the style ask for, in the order they
@@ -465,6 +511,9 @@ void cmdline::parse_long_option(argument_range& args, std::vector<option>& recor
 void cmdline::parse_disguised_long_option(argument_range& args,
                                           std::vector<option>& records) const {
     std::string& token = args.front();
+    if (reads_as_value(token)) {
+        return;
+    }
     const bool qualifies =
         token.size() > 1 && ((token[0] == '-' && token[1] != '-') ||
                              (has_style(allow_slash_for_short) && token[0] == '/'));
@@ -486,7 +535,7 @@ void cmdline::parse_disguised_long_option(argument_range& args,
 
 void cmdline::parse_short_option(argument_range& args, std::vector<option>& records) const {
     std::string& token = args.front();
-    if (token.size() < 2 || token[0] != '-' || token[1] == '-') {
+    if (token.size() < 2 || token[0] != '-' || token[1] == '-' || reads_as_value(token)) {
         return;
     }
     const bool sticky = has_style(allow_sticky);
@@ -549,25 +598,70 @@ void cmdline::parse_terminator(argument_range& args, std::vector<option>& record
     }
 }
 
+// found_option: the declaration that the name of `opt` denotes, or null for an unregistered
+// record, which it marks; raises for a retired or an unknown name.
+const option_description* cmdline::found_option(option& opt) const {
+    const option_description* found =
+        find_for(*m_desc, opt.string_key, has_style(allow_guessing), opt.origin);
+    if (found != nullptr) {
+        return found;
+    }
+    if (const std::string* message = description_access::retired_message(*m_desc, opt.string_key)) {
+        raise(removed_option(opt.string_key, *message), opt.origin);
+    }
+    if (m_allow_unregistered) {
+        opt.unregistered = true;
+        return nullptr;
+    }
+    unknown_option unknown(opt.string_key);
+    unknown.set_suggestions(suggest(*m_desc, opt.string_key));
+    raise(unknown, opt.origin);
+}
+
+// note_deprecation: lists `opt` among the deprecations when the name it was found by, still
+// as the user wrote it, stands for a deprecated long name of `found`.
+void cmdline::note_deprecation(const option_description& found, const option& opt) const {
+    const std::string* message =
+        option_access::deprecation_of(found, opt.string_key, has_style(allow_guessing));
+    if (message != nullptr) {
+        m_deprecations.push_back({found.key(opt.string_key), *message, opt.origin});
+    }
+}
+
 void cmdline::finish_option(option& opt, argument_range& other_tokens) const {
     if (opt.string_key.empty()) {
         return;
     }
-    const option_description* found =
-        find_for(*m_desc, opt.string_key, has_style(allow_guessing), opt.origin);
+    const option_description* found = found_option(opt);
     if (found == nullptr) {
-        if (m_allow_unregistered) {
-            opt.unregistered = true;
-            return;
+        return;
+    }
+    bool negated = false;
+    if (!option_access::negated_names(*found).empty()) {
+        try {
+            negated = option_access::negated(*found, opt.string_key, has_style(allow_guessing));
+        } catch (error& e) {
+            e.set_origin(opt.origin);
+            throw;
         }
-        unknown_option unknown(opt.string_key);
-        unknown.set_suggestions(suggest(*m_desc, opt.string_key));
-        raise(unknown, opt.origin);
+    }
+    if (option_access::has_deprecations(*found)) {
+        note_deprecation(*found, opt);
     }
     // Usually the name as written is the key already.
     const std::string& key = found->key(opt.string_key);
     if (key != opt.string_key) {
         opt.string_key = key;
+    }
+    if (negated) {
+        // "--no-NAME" is the value false, and takes no other.
+        if (!opt.value.empty()) {
+            raise(invalid_command_line_syntax(opt.string_key,
+                                              invalid_command_line_syntax::extra_parameter),
+                  opt.origin);
+        }
+        opt.value.emplace_back("false");
+        return;
     }
 
     const value_semantic& semantic = option_access::semantic(*found);

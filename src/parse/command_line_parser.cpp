@@ -1,9 +1,11 @@
+#include <quill/argot/command.hpp>
 #include <quill/argot/convert.hpp>
 #include <quill/argot/errors.hpp>
 #include <quill/argot/parsers.hpp>
 #include <quill/argot/positional_options.hpp>
 
 #include "parse/argv.hpp"
+#include "parse/command_levels.hpp"
 #include "parse/split.hpp"
 #include "text/display_width.hpp"
 
@@ -243,7 +245,20 @@ struct front_end {
     response_file_limits response_limits;
     // Whether response files must be UTF-8, as the wide parsers read them.
     bool utf8_response_files = false;
+    // The environment variable the arguments are the words of, or null.
+    std::shared_ptr<const std::string> variable;
 };
+
+// from_variable_origin: a command-line origin, or none, as one of the words of the environment
+// variable `variable`.
+void from_variable_origin(option_origin& origin,
+                          const std::shared_ptr<const std::string>& variable) {
+    if (variable &&
+        (origin.kind == option_origin::command_line || origin.kind == option_origin::none)) {
+        origin.kind = option_origin::environment;
+        origin.source = variable;
+    }
+}
 
 // configure: sets up `engine` as `how` says. Without a positional description, nor a way to
 // keep positional arguments, a word that nothing takes would be dropped by store without a
@@ -275,6 +290,22 @@ void configure(cmdline_engine& engine, const front_end& how,
     }
 }
 
+// expanded_for: `args` with the response files expanded when `how` asks for them; `typed_from`
+// as expanded_arguments gives it, or empty when nothing was expanded. With response files,
+// positions count the arguments as typed, not as expanded.
+std::vector<std::string> expanded_for(std::vector<std::string> args, const front_end& how,
+                                      std::vector<std::size_t>& typed_from) {
+    typed_from.clear();
+    if (how.response_file_prefix == '\0') {
+        return args;
+    }
+    expansion files;
+    files.prefix = how.response_file_prefix;
+    files.limits = how.response_limits;
+    files.utf8 = how.utf8_response_files;
+    return expanded_arguments(std::move(args), std::move(files), typed_from);
+}
+
 // run_front_end: the records of `args`, which the engine consumes, as `how` and `extra_parser`
 // say to read them.
 parsed_options run_front_end(std::vector<std::string> args, const front_end& how,
@@ -282,15 +313,8 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
     if (how.desc == nullptr) {
         throw std::logic_error("command_line_parser::run: no options description was given");
     }
-    // With response files, positions count the arguments as typed, not as expanded.
     std::vector<std::size_t> typed_from;
-    if (how.response_file_prefix != '\0') {
-        expansion files;
-        files.prefix = how.response_file_prefix;
-        files.limits = how.response_limits;
-        files.utf8 = how.utf8_response_files;
-        args = expanded_arguments(std::move(args), std::move(files), typed_from);
-    }
+    args = expanded_for(std::move(args), how, typed_from);
     cmdline_engine engine(std::move(args));
     const positional_options_description no_positionals;
     configure(engine, how, std::move(extra_parser), no_positionals);
@@ -301,12 +325,18 @@ parsed_options run_front_end(std::vector<std::string> args, const front_end& how
     } catch (error& e) {
         option_origin origin = e.origin();
         restore_typed_position(origin, typed_from);
+        from_variable_origin(origin, how.variable);
         e.set_origin(origin);
         throw;
     }
-    if (!typed_from.empty()) {
+    parsed.deprecations = engine.deprecations();
+    if (!typed_from.empty() || how.variable) {
         for (option& record : parsed.options) {
             restore_typed_position(record.origin, typed_from);
+            from_variable_origin(record.origin, how.variable);
+        }
+        for (deprecation& used : parsed.deprecations) {
+            restore_typed_position(used.origin, typed_from);
         }
     }
     return parsed;
@@ -452,6 +482,13 @@ basic_command_line_parser<Char>& basic_command_line_parser<Char>::response_files
 }
 
 template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::from_variable(
+    const std::string& variable) {
+    m_variable = std::make_shared<const std::string>(variable);
+    return *this;
+}
+
+template <class Char>
 basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     front_end how;
     how.desc = m_desc;
@@ -464,8 +501,57 @@ basic_parsed_options<Char> basic_command_line_parser<Char>::run() {
     how.response_file_prefix = m_response_file_prefix;
     how.response_limits = m_response_file_limits;
     how.utf8_response_files = std::is_same_v<Char, wchar_t>;
+    how.variable = m_variable;
     // A parser may run again, so the engine consumes a copy of the arguments.
     return records_as<Char>(run_front_end(m_args, how, m_extra_parser));
+}
+
+template <class Char>
+basic_command_line_parser<Char>& basic_command_line_parser<Char>::commands(const command& root) {
+    m_root = &root;
+    return *this;
+}
+
+template <class Char>
+basic_parsed_commands<Char> basic_command_line_parser<Char>::run_commands() {
+    if (m_root == nullptr) {
+        throw std::logic_error("command_line_parser::run_commands: no command tree was given");
+    }
+    front_end files;
+    files.response_file_prefix = m_response_file_prefix;
+    files.response_limits = m_response_file_limits;
+    files.utf8_response_files = std::is_same_v<Char, wchar_t>;
+    std::vector<std::size_t> typed_from;
+    detail::command_settings how;
+    how.style = m_style;
+    how.extra_parser = &m_extra_parser;
+    how.style_parser = &m_style_parser;
+    how.in_place_style_parser = &m_in_place_style_parser;
+    how.allow_unregistered = m_allow_unregistered;
+    how.stop_at_first_positional = m_stop_at_first_positional;
+    parsed_commands parsed;
+    try {
+        parsed =
+            detail::parse_command_levels(expanded_for(m_args, files, typed_from), *m_root, how);
+    } catch (error& e) {
+        option_origin origin = e.origin();
+        restore_typed_position(origin, typed_from);
+        e.set_origin(origin);
+        throw;
+    }
+    for (parsed_options& level : parsed.levels) {
+        for (option& record : level.options) {
+            restore_typed_position(record.origin, typed_from);
+        }
+        for (deprecation& used : level.deprecations) {
+            restore_typed_position(used.origin, typed_from);
+        }
+    }
+    if constexpr (std::is_same_v<Char, char>) {
+        return parsed;
+    } else {
+        return detail::commands_as_wide(parsed);
+    }
 }
 
 template class basic_command_line_parser<char>;

@@ -6,6 +6,8 @@
 #include <quill/argot/parsers.hpp>
 
 #include "encoding/utf8_decoding.hpp"
+#include "model/model_access.hpp"
+#include "parse/settle_names.hpp"
 #include "text/strings.hpp"
 
 #include <algorithm>
@@ -289,7 +291,7 @@ basic_parsed_options<char>& basic_parsed_options<char>::operator=(basic_parsed_o
 basic_parsed_options<char>::~basic_parsed_options() = default;
 
 basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<char>& po)
-    : description(po.description), utf8_encoded_options(po) {
+    : description(po.description), utf8_encoded_options(po), deprecations(po.deprecations) {
     options.reserve(po.options.size());
     for (const option& opt : po.options) {
         options.push_back(woption_from_option(opt));
@@ -322,11 +324,16 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
             missing_long_name.set_origin(origin);
             throw missing_long_name;
         }
-        allowed_options.insert(name);
+        const std::vector<std::string>& names = option_desc->long_names();
+        allowed_options.insert(names.begin(), names.end());
         // An option whose value may be left out takes an empty one in a file.
         if (detail::option_access::semantic(*option_desc).adjacent_tokens_only()) {
-            empty_value_names.insert(name);
+            empty_value_names.insert(names.begin(), names.end());
         }
+    }
+    // A retired name is read, so that its record can say it was removed.
+    for (const auto& retired : detail::description_access::retired(desc)) {
+        allowed_options.insert(retired.first);
     }
 
     parsed_options result(&desc);
@@ -344,6 +351,9 @@ basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
     } catch (unknown_option& e) {
         e.set_suggestions(suggest(desc, e.option_token()));
         throw;
+    }
+    if (detail::names_need_settling(desc)) {
+        detail::settle_names(result);
     }
     if constexpr (std::is_same_v<Char, char>) {
         return result;
@@ -430,20 +440,37 @@ parsed_options parse_environment(const options_description& desc,
             record.origin.token = entry->first;
         }
     }
+    if (detail::names_need_settling(desc)) {
+        detail::settle_names(result);
+    }
     return result;
 }
 
 std::function<std::string(std::string)> environment_name_mapper(const options_description& desc,
                                                                 const std::string& prefix) {
+    return environment_name_mapper(desc, prefix, {});
+}
+
+std::function<std::string(std::string)> environment_name_mapper(const options_description& desc,
+                                                                const std::string& prefix,
+                                                                std::vector<std::string> ignored) {
     auto options = std::make_shared<std::map<std::string, std::string>>();
     for (const auto& option : desc.options()) {
         const std::string& long_name = option->long_name();
         if (!long_name.empty() && long_name.back() != '*') {
-            options->emplace(detail::environment_variable(prefix, long_name), long_name);
+            // Each long name as itself, which parse_environment settles to the key.
+            for (const std::string& name : option->long_names()) {
+                options->emplace(detail::environment_variable(prefix, name), name);
+            }
         }
     }
-    return [options, prefix, &desc](const std::string& variable) {
-        if (variable.size() <= prefix.size() || variable.compare(0, prefix.size(), prefix) != 0) {
+    for (const auto& retired : detail::description_access::retired(desc)) {
+        options->emplace(detail::environment_variable(prefix, retired.first), retired.first);
+    }
+    auto skipped = std::make_shared<const std::set<std::string>>(ignored.begin(), ignored.end());
+    return [options, skipped, prefix, &desc](const std::string& variable) {
+        if (variable.size() <= prefix.size() || variable.compare(0, prefix.size(), prefix) != 0 ||
+            skipped->count(variable) != 0) {
             return std::string();
         }
         const auto found = options->find(variable);

@@ -8,6 +8,7 @@
 #include "model/model_access.hpp"
 #include "model/plain_switch.hpp"
 #include "text/speedups.hpp"
+#include "text/strings.hpp"
 
 #include <algorithm>
 #include <any>
@@ -92,7 +93,8 @@ variables_map::variables_map(const variables_map& other)
     : abstract_variables_map(other),
       std::map<std::string, variable_value>(other),
       m_required(other.m_required),
-      m_required_arguments(other.m_required_arguments) {
+      m_required_arguments(other.m_required_arguments),
+      m_groups(other.m_groups) {
     auto copy = begin();
     for (const auto& entry : static_cast<const std::map<std::string, variable_value>&>(other)) {
         copy->second.m_final = entry.second.m_final;
@@ -107,6 +109,7 @@ variables_map& variables_map::operator=(const variables_map& other) {
         std::map<std::string, variable_value>::swap(copy);
         m_required.swap(copy.m_required);
         m_required_arguments.swap(copy.m_required_arguments);
+        m_groups.swap(copy.m_groups);
     }
     return *this;
 }
@@ -399,20 +402,53 @@ void variables_map::fill_defaults(const options_description& desc) {
 }
 
 // store_all: the passes of store() in their order: the records, then the entries they made
-// final, then the defaults, then the required options.
+// final, then the groups' first source, then the defaults, then the required options.
 void variables_map::store_all(const parsed_options& options, bool utf8,
                               std::vector<option>* movable) {
     if (options.description == nullptr) {
         std::fputs("argot: store() called with parsed options that have no description\n", stderr);
         std::abort();
     }
+    note_groups(*options.description);
+    const std::vector<std::string> given_before = given_in_exclusive_groups();
     for (variable_value* entry : store_records(options, utf8, movable)) {
         entry->m_final = true;
     }
+    keep_first_source_of_groups(given_before);
     fill_defaults(*options.description);
     note_required(*options.description);
     if (options.positional != nullptr) {
         note_required_arguments(*options.description, *options.positional);
+    }
+}
+
+void variables_map::store_levels(const std::vector<const parsed_options*>& levels, bool utf8) {
+    for (const parsed_options* level : levels) {
+        if (level->description == nullptr) {
+            std::fputs("argot: store() called with parsed options that have no description\n",
+                       stderr);
+            std::abort();
+        }
+    }
+    for (const parsed_options* level : levels) {
+        note_groups(*level->description);
+    }
+    const std::vector<std::string> given_before = given_in_exclusive_groups();
+    std::vector<variable_value*> made_final;
+    for (const parsed_options* level : levels) {
+        std::vector<variable_value*> made = store_records(*level, utf8, nullptr);
+        made_final.insert(made_final.end(), made.begin(), made.end());
+    }
+    for (variable_value* entry : made_final) {
+        entry->m_final = true;
+    }
+    keep_first_source_of_groups(given_before);
+    for (const parsed_options* level : levels) {
+        fill_defaults(*level->description);
+        note_required(*level->description);
+        if (level->positional != nullptr) {
+            note_required_arguments(*level->description, *level->positional);
+        }
     }
 }
 
@@ -426,9 +462,8 @@ void store(parsed_options&& options, variables_map& m, bool utf8) {
 
 namespace {
 
-// shown_name: an option's key as a message shows it: "--name", or "-x" for a short-only one.
 std::string shown_name(const std::string& key) {
-    return key.size() == 2 && key[0] == '-' ? key : "--" + key;
+    return detail::shown_key(key);
 }
 
 // given: whether a source gave `key` a value in `m` or the maps it falls back on.
@@ -514,6 +549,89 @@ void variables_map::check_required() const {
     }
 }
 
+void variables_map::note_groups(const options_description& desc) {
+    for (const detail::option_group& group : detail::description_access::option_groups(desc)) {
+        if (std::find(m_groups.begin(), m_groups.end(), group) == m_groups.end()) {
+            m_groups.push_back(group);
+        }
+    }
+}
+
+namespace {
+
+// given_here: whether a source gave `key` a value in `m` itself.
+bool given_here(const std::map<std::string, variable_value>& m, const std::string& key) {
+    const auto entry = m.find(key);
+    return entry != m.end() && !entry->second.empty() && !entry->second.defaulted();
+}
+
+bool allows_one(const detail::option_group& group) {
+    return group.kind != detail::option_group::together;
+}
+
+}  // namespace
+
+// given_in_exclusive_groups: the keys of the options of exclusive and one_of groups that a
+// source has given so far.
+std::vector<std::string> variables_map::given_in_exclusive_groups() const {
+    std::vector<std::string> given;
+    for (const detail::option_group& group : m_groups) {
+        if (!allows_one(group)) {
+            continue;
+        }
+        for (const std::string& key : group.keys) {
+            if (given_here(*this, key)) {
+                given.push_back(key);
+            }
+        }
+    }
+    return given;
+}
+
+// keep_first_source_of_groups: in a group that allows one option, of which an earlier source
+// gave one, the entries that this source gave the others go: the first source decides, as it
+// does for a single option. Defaults come back in the pass that follows.
+void variables_map::keep_first_source_of_groups(const std::vector<std::string>& given_before) {
+    if (given_before.empty()) {
+        return;
+    }
+    const auto before = [&given_before](const std::string& key) {
+        return std::find(given_before.begin(), given_before.end(), key) != given_before.end();
+    };
+    for (const detail::option_group& group : m_groups) {
+        if (!allows_one(group) || std::none_of(group.keys.begin(), group.keys.end(), before)) {
+            continue;
+        }
+        for (const std::string& key : group.keys) {
+            if (!before(key) && given_here(*this, key)) {
+                erase(key);
+            }
+        }
+    }
+}
+
+void variables_map::check_groups() const {
+    for (const detail::option_group& group : m_groups) {
+        std::vector<std::string> given_keys;
+        std::vector<std::string> missing;
+        for (const std::string& key : group.keys) {
+            (given(*this, key) ? given_keys : missing).push_back(key);
+        }
+        if (allows_one(group) && given_keys.size() > 1) {
+            check_conflict(*this, given_keys[0], given_keys[1]);
+        }
+        if (group.kind == detail::option_group::one_of && given_keys.empty()) {
+            throw missing_one_of(group.keys);
+        }
+        if (group.kind == detail::option_group::together && !given_keys.empty() &&
+            !missing.empty()) {
+            missing_together error(given_keys.front(), std::move(missing));
+            error.set_origin((*this)[given_keys.front()].origin());
+            throw error;
+        }
+    }
+}
+
 void check_conflict(const variables_map& m, const std::string& a, const std::string& b) {
     if (given(m, a) && given(m, b)) {
         option_conflict conflict("the options '" + shown_name(a) + "' and '" + shown_name(b) +
@@ -539,6 +657,7 @@ void store(const wparsed_options& options, variables_map& m) {
 
 void notify(variables_map& vm) {
     vm.check_required();
+    vm.check_groups();
     for (const auto& [key, value] : static_cast<std::map<std::string, variable_value>&>(vm)) {
         if (!value.m_value_semantic) {
             continue;

@@ -1,5 +1,6 @@
 // Where an option's value came from, in the words of one text: messages say "on the command line
-// at argument 3", the configuration report says "command line argument 3". Each text gives its
+// at argument 3", the configuration report says "command line argument 3"; a variable that holds
+// a command line gives "in environment variable TAR_OPTIONS at argument 2". Each text gives its
 // phrases; the place is put together here once. Private to the library.
 #ifndef QUILL_ARGOT_SRC_TEXT_ORIGIN_WORDS_HPP
 #define QUILL_ARGOT_SRC_TEXT_ORIGIN_WORDS_HPP
@@ -58,14 +59,29 @@ inline std::string origin_words(const option_origin& origin, const origin_phrase
             }
             return place;
         }
-        case option_origin::environment:
-            return phrases.in_environment + phrases.show_token(origin.token);
+        case option_origin::environment: {
+            // A variable that holds a command line is the source; its words are the positions.
+            if (!origin.source) {
+                return phrases.in_environment + phrases.show_token(origin.token);
+            }
+            std::string place = phrases.in_environment + phrases.show_token(*origin.source);
+            if (origin.position != 0) {
+                place += phrases.at_argument + std::to_string(origin.position);
+            }
+            return place;
+        }
         case option_origin::default_value:
             return phrases.default_value;
         case option_origin::none:
             break;
     }
     return phrases.set_by_the_program;
+}
+
+// names_option_by_variable: whether `origin` is that of a variable that stands for one option
+// (its token is the variable's name), not of a word of a variable that holds a command line.
+inline bool names_option_by_variable(const option_origin& origin) {
+    return origin.kind == option_origin::environment && !origin.source;
 }
 
 }  // namespace quill::argot::detail

@@ -25,6 +25,11 @@ inline std::string environment_variable(std::string_view prefix, std::string_vie
     return variable;
 }
 
+// shown_key: an option's key as a message shows it: "--name", or "-x" for a short-only one.
+inline std::string shown_key(const std::string& key) {
+    return key.size() == 2 && key[0] == '-' ? key : "--" + key;
+}
+
 }  // namespace quill::argot::detail
 
 #endif

@@ -88,6 +88,13 @@ parsed_options parse_toml(std::istream& is, const options_description& desc,
             unknown.set_suggestions(suggest(desc, record.name));
             throw unknown;
         }
+        if (known) {
+            // Another long name of an option is stored under its key.
+            const std::string& key = desc.find(record.name, false).key(record.name);
+            if (key != record.name) {
+                record.name = key;
+            }
+        }
         option& added = result.options.emplace_back();
         if (!known) {
             added.original_tokens.push_back(record.name);

@@ -108,7 +108,11 @@ bool registered(const options_description& desc, const std::string& name) {
         return false;
     }
     const std::string& long_name = found->long_name();
-    return long_name.back() == '*' ? name.size() >= long_name.size() : long_name == name;
+    if (long_name.back() == '*') {
+        return name.size() >= long_name.size();
+    }
+    const std::vector<std::string>& long_names = found->long_names();
+    return std::find(long_names.begin(), long_names.end(), name) != long_names.end();
 }
 
 std::vector<toml_record> toml_records(const toml::table& root) {

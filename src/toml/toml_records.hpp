@@ -26,7 +26,7 @@ struct toml_record {
 std::string value_token(const toml::node& value);
 
 // registered: whether `name` names an option of `desc` as the configuration reader admits it:
-// by its long name, or beyond the stem of a wildcard.
+// by one of its long names, or beyond the stem of a wildcard.
 bool registered(const options_description& desc, const std::string& name);
 
 // toml_records: every key of `root` that holds a value, in the order they are written.

@@ -46,6 +46,10 @@ bool value_semantic::takes_last() const {
     return false;
 }
 
+bool value_semantic::is_negatable() const {
+    return false;
+}
+
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
 
 void value_semantic_codecvt_helper<char>::parse(std::any& value_store,

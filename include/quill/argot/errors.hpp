@@ -182,9 +182,23 @@ public:
     // choices: the values the option allows, when it declared them (typed_value::choices).
     const std::vector<std::string>& choices() const { return m_choices; }
     void set_choices(std::vector<std::string> choices) { m_choices = std::move(choices); }
+    // least / greatest: the bounds the value is outside of, as texts, when the option declared
+    // them (typed_value::range, at_least, at_most); empty for no bound on that side.
+    const std::string& least() const { return m_least; }
+    const std::string& greatest() const { return m_greatest; }
+    void set_bounds(std::string least, std::string greatest) {
+        m_least = std::move(least);
+        m_greatest = std::move(greatest);
+    }
+    // units: the units a duration may be written in, for a value that reads as no duration.
+    const std::vector<std::string>& units() const { return m_units; }
+    void set_units(std::vector<std::string> units) { m_units = std::move(units); }
 
 private:
     std::vector<std::string> m_choices;
+    std::string m_least;
+    std::string m_greatest;
+    std::vector<std::string> m_units;
 };
 
 // too_many_positional_options_error: more positional arguments than the positional options
@@ -269,6 +283,102 @@ private:
     std::string m_option_name;
 };
 
+// missing_one_of: notify() found none of the options of a one_of() group given. what() is
+// "one of the options '--create', '--extract', '--list' is required", the options in the
+// group's order ("-x" for one with only a short name); keys() are their keys.
+class QUILL_ARGOT_API missing_one_of : public error {
+public:
+    explicit missing_one_of(std::vector<std::string> keys);
+    ~missing_one_of() override;
+    missing_one_of(const missing_one_of&) = default;
+    missing_one_of& operator=(const missing_one_of&) = default;
+
+    const std::vector<std::string>& keys() const { return m_keys; }
+
+private:
+    std::vector<std::string> m_keys;
+};
+
+// missing_together: notify() found some options of a together() group given, but not all.
+// what() is "the option '--a' needs '--b'", "... needs '--b' and '--c'", "... needs '--b',
+// '--c' and '--d'": `key` the first given in the group's order, `missing` the keys of those
+// not given, in that order. Its origin is that of `key`'s value.
+class QUILL_ARGOT_API missing_together : public error {
+public:
+    missing_together(std::string key, std::vector<std::string> missing);
+    ~missing_together() override;
+    missing_together(const missing_together&) = default;
+    missing_together& operator=(const missing_together&) = default;
+
+    const std::string& key() const { return m_key; }
+    const std::vector<std::string>& missing() const { return m_missing; }
+
+private:
+    std::string m_key;
+    std::vector<std::string> m_missing;
+};
+
+// unknown_command: a word at a level of a command tree that has commands and no positional
+// arguments, and that names none of its commands. what() is "unknown command '" + name + "' for
+// '" + path + "'", path being the names the user typed up to that level, the program's first,
+// joined by blanks ("mygit remote"). suggestions() holds the names and aliases of the level's
+// visible commands close to `name`, by the rule of suggest().
+class QUILL_ARGOT_API unknown_command : public error {
+public:
+    unknown_command(const std::string& name, const std::string& path);
+    ~unknown_command() override;
+    unknown_command(const unknown_command&) = default;
+    unknown_command& operator=(const unknown_command&) = default;
+
+    const std::string& name() const { return m_name; }
+    const std::string& path() const { return m_path; }
+    const std::vector<std::string>& suggestions() const { return m_suggestions; }
+    void set_suggestions(std::vector<std::string> suggestions) {
+        m_suggestions = std::move(suggestions);
+    }
+
+private:
+    std::string m_name;
+    std::string m_path;
+    std::vector<std::string> m_suggestions;
+};
+
+// missing_command: a command line that ends at a command that requires one of its commands
+// (command::require_command). what() is "'" + path + "' needs a command: " + the names of the
+// visible commands joined by ", ", path as for unknown_command.
+class QUILL_ARGOT_API missing_command : public error {
+public:
+    missing_command(const std::string& path, const std::vector<std::string>& commands);
+    ~missing_command() override;
+    missing_command(const missing_command&) = default;
+    missing_command& operator=(const missing_command&) = default;
+
+    const std::string& path() const { return m_path; }
+    const std::vector<std::string>& commands() const { return m_commands; }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_commands;
+};
+
+// removed_option: a name that the program once had and has retired
+// (options_description::retire). what() is "the option '--NAME' was removed: MESSAGE".
+class QUILL_ARGOT_API removed_option : public error {
+public:
+    removed_option(const std::string& name, const std::string& message);
+    ~removed_option() override;
+    removed_option(const removed_option&) = default;
+    removed_option& operator=(const removed_option&) = default;
+
+    // name: the retired long name, without dashes; message: what the program says of it.
+    const std::string& name() const { return m_name; }
+    const std::string& message() const { return m_message; }
+
+private:
+    std::string m_name;
+    std::string m_message;
+};
+
 // describe: the one line a program should show its user for `e`: what went wrong in plain
 // words, naming the option as the user wrote it; where (on the command line at argument N, in
 // FILE at line N, in environment variable NAME); and for an unknown name, "did you mean ...?"
@@ -301,9 +411,11 @@ struct QUILL_ARGOT_API message_templates {
     std::string in_environment_variable;  // before the variable's name
     std::string in_a_default_value;       // a declared default
 
-    // The joints of a list ({suggestions}, {choices}, {candidates}): 'a', 'b' or 'c'.
+    // The joints of a list ({suggestions}, {choices}, {candidates}): 'a', 'b' or 'c'. The
+    // options that a together() group misses ({missing}): 'a', 'b' and 'c'.
     std::string list_separator;
     std::string list_last_separator;
+    std::string list_last_and_separator;
 
     // An unknown name: {option} {where}; in the environment {where} alone, as the variable
     // names the option. Then, when the variable the user set is the one a close option would
@@ -353,6 +465,11 @@ struct QUILL_ARGOT_API message_templates {
     std::string takes_only_one_value;
     std::string needs_option;
     std::string cannot_be_used_together;
+    // Groups: none of a one_of() group given (its {options}, each quoted, after one another
+    // with list_separator); some of a together() group without the others: the first given
+    // {option} {where}, the {missing} ones.
+    std::string one_of_required;
+    std::string needs_options;
 
     // A positional argument that is missing ({argument}, its name) or one too many
     // (too_many_arguments_from with the {argument} quoted, {where}; too_many_arguments when
@@ -376,6 +493,28 @@ struct QUILL_ARGOT_API message_templates {
     // Any other error with an origin: its {text} and {where}.
     std::string text_and_where;
 
+    // After invalid_value, for a value outside the bounds its option declares: both bounds,
+    // the {least} alone or the {greatest} alone, as help shows them; for a text that is no
+    // duration, the {units} a duration may have.
+    std::string it_must_be_between;
+    std::string it_must_be_at_least;
+    std::string it_must_be_at_most;
+    std::string it_must_be_a_duration;
+
+    // A command tree: a word that names no command ({command}, quoted, {path}, the commands
+    // typed up to it, quoted, {where}), then did_you_mean with the close commands; a command
+    // line that ends where a command is required ({path}, quoted, {commands}, the commands
+    // there, quoted and listed).
+    std::string unknown_command;
+    std::string missing_command;
+
+    // A retired name ({option} {where}, in the environment {where} alone) and the program's
+    // {message}; a deprecated one, which describe_deprecation words alike.
+    std::string removed_option;
+    std::string removed_in_environment;
+    std::string deprecated_option;
+    std::string deprecated_in_environment;
+
     static message_templates english();
     static message_templates german();
 };
@@ -384,12 +523,21 @@ struct QUILL_ARGOT_API message_templates {
 // describe(e, message_templates::english()).
 QUILL_ARGOT_API std::string describe(const std::exception& e, const message_templates& templates);
 
+// describe_deprecation: the one line a program may show for a deprecated name its user gave:
+// "the option '--old' on the command line at argument 2 is deprecated: use --new", the option
+// as the user wrote it and the place as describe() words them; the second form in the words of
+// `templates`.
+QUILL_ARGOT_API std::string describe_deprecation(const deprecation& d);
+QUILL_ARGOT_API std::string describe_deprecation(const deprecation& d,
+                                                 const message_templates& templates);
+
 // exit_status: the status a program that stops on `e` exits with, by the conventions of
 // <sysexits.h>, decided by where the error came from:
 // - 64 (EX_USAGE): an error of the command line, response files and their contents included,
 //   and an argot error that names no source: what the program's own lookups and splits of the
-//   user's text raise, and a required option that no source gave, which the user mends on the
-//   command line;
+//   user's text raise, and a required option or a one_of() group that no source gave, which
+//   the user mends on the command line (a conflict or a missing_together is an error of the
+//   source of the option it is placed at);
 // - 78 (EX_CONFIG): an error of a configuration file or stream (a file over its byte limit, a
 //   stream that stopped before its end) or of the environment;
 // - 66 (EX_NOINPUT): a configuration file that parse_config_file cannot open, and a response

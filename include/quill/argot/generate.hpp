@@ -26,7 +26,10 @@ class variables_map;
 // write_usage: writes "Usage: PROGRAM [options] REQUIRED... POSITIONAL..." and a newline. The
 // options of `desc` that are not required and name no position stand together as
 // "[options]"; each required one follows as "--name ARG" (its placeholder, "[=ARG]" when the
-// value may be left out; "-x ARG" for an option with only a short name). The positions of
+// value may be left out; "-x ARG" for an option with only a short name). Each one_of group
+// follows as "{-c|-x|-t}" and each exclusive group as "[-c|-x|-t]" (its options by their short
+// names where they have them, else "--name"), in the order they were declared; their options
+// do not make "[options]". Hidden options are left out. The positions of
 // `positional` follow in order as their names upper-cased, "NAME..." for the unlimited one,
 // each in brackets unless its option is required. Words are never cut: the line breaks
 // between them so that, as in help, lines stay shorter than the line length of `desc` (a
@@ -42,6 +45,38 @@ QUILL_ARGOT_API void write_usage(std::ostream& os, const std::string& program,
                                  const options_description& desc,
                                  const positional_options_description* positional,
                                  const help_style& style);
+
+// write_usage: the usage line of the command of `root` at `names` (empty: the root itself; each
+// name a name or an alias of a child of the command before it): "Usage: " and the names of
+// the commands from the root down ("mygit remote add"), then its options and the global
+// options that apply there as write_usage writes those of one description, its positions,
+// and "COMMAND" when it has children that are not hidden ("[COMMAND]" unless it requires
+// one). A name that no child has raises std::invalid_argument("unknown command 'NAME' for
+// 'PATH'"), PATH the names before it, the root's included.
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names);
+QUILL_ARGOT_API void write_usage(std::ostream& os, const command& root,
+                                 const std::vector<std::string>& names, const help_style& style);
+
+// write_command_help: the help of the command of `root` at `names`, found as write_usage finds
+// it (a hidden command too, when named): its usage line; after an empty line each, its summary
+// and its description (each line of them a paragraph, wrapped to the line length of the
+// command's options); its options under their caption ("Options" when they have none); the
+// global options that apply there, those of the root first, under "Global options" or the
+// caption they were declared with; "Commands:" and its children that are not hidden, each
+// with its aliases and summary; and `child_help`, in which "{program}" stands for the root's
+// name and "{child}" for the names below the root followed by "COMMAND" ("remote COMMAND"),
+// so that a program with a help command passes "Run '{program} help {child}' for help on a
+// command." (nothing when empty or the command has no visible children). The sections are laid
+// out as help is, in `style`: with a shared column the children share it too; its footer comes
+// last.
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
+QUILL_ARGOT_API void write_command_help(
+    std::ostream& os, const command& root, const std::vector<std::string>& names,
+    const help_style& style,
+    const std::string& child_help = "Run '{program} {child} --help' for help on a command.");
 
 // terminal_width: the number of columns to lay help out in: the COLUMNS environment variable
 // when it holds a decimal number from 1 to 99999, else the width of the terminal on standard
@@ -72,20 +107,56 @@ struct man_page {
 // write_man_page: writes `page` in roff with the man(7) macros: NAME, SYNOPSIS (the usage
 // line of write_usage), DESCRIPTION, OPTIONS (every option of `desc` with its names,
 // placeholder, choices, default and help text; the options of nested groups under their
-// captions), ENVIRONMENT, then the extra sections. All text is escaped for roff, characters
+// captions, after the groups of exclusive(), one_of() and together() in words: "Exactly one
+// of --create, --extract, --list must be given.", "At most one of ... may be given.", "All or
+// none of ... must be given."), ENVIRONMENT, then the extra sections. Hidden options are left
+// out, also of the groups' sentences. All text is escaped for roff, characters
 // outside ASCII as \[uXXXX], so that groff and mandoc read the page without warnings.
 QUILL_ARGOT_API void write_man_page(std::ostream& os, const man_page& page,
                                     const options_description& desc,
                                     const positional_options_description* positional = nullptr);
 
+// write_man_pages: writes a manual page for every command of the tree of `root` that is not
+// hidden (nor below a hidden one) into `directory` (which must exist; "" is the current
+// directory), each named after the names of its commands joined by "-" and the section
+// ("mygit.1", "mygit-remote.1", "mygit-remote-add.1"), and returns those file names, the root's
+// first and each command's before its children's. Each page is written as write_man_page
+// writes one: NAME (the page's name and the command's summary), SYNOPSIS (the usage line of
+// write_usage for the command), DESCRIPTION (each line of the command's description a
+// paragraph), OPTIONS (its own, then the global options that apply there under their captions
+// as write_command_help shows them), COMMANDS (its visible children with their aliases and
+// summaries) where it has children, ENVIRONMENT (when `page` has an environment_prefix: the
+// variable of each option the command declares, its own and its global options, under its key
+// in root.all_options(), as parse_environment with that prefix reads it), and SEE ALSO (the
+// pages of its parent and its children). `page` gives the section, the date and the version
+// of every page, and for the root's page its summary and description in place of the root's
+// own when they are not empty, and the further sections, before SEE ALSO; its name is the
+// root's. A file that cannot be written raises std::system_error("can not write manual page
+// 'FILE'") with the error of the system, after the pages before it were written; a command name
+// with a slash, which cannot name a file, raises std::invalid_argument.
+QUILL_ARGOT_API std::vector<std::string> write_man_pages(const std::string& directory,
+                                                         const man_page& page, const command& root);
+
 // write_markdown: writes the usage line of write_usage in a fenced code block, then a table
 // with one row per option of `desc` (names and placeholder, help text with choices and
-// default), the options of nested groups in tables of their own under their captions in bold.
+// default), the groups' sentences as the manual page says them, then the options of nested
+// groups in tables of their own under their captions in bold; hidden options left out.
 // Help texts are escaped so that no character of theirs (|, *, _, `, <, [ ...) changes the
 // document's structure.
 QUILL_ARGOT_API void write_markdown(std::ostream& os, const std::string& program,
                                     const options_description& desc,
                                     const positional_options_description* positional = nullptr);
+
+// write_markdown: writes one document for the tree of `root`: a section for every command that
+// is not hidden (nor below a hidden one), the root's under a heading of level 1 followed by a
+// list of links to every section (nested as the commands are), each other one under a heading
+// of level 2 that holds its command's names ("mygit remote add"), in the order of
+// write_man_pages. Each section holds the command's summary and description (each line a
+// paragraph), its usage line and its options as write_markdown writes those of one description
+// (the global options that apply there in tables under their captions), and a table of its
+// visible children, each name linked to its section, with their aliases and summaries. The links
+// are the anchors GitHub gives the headings.
+QUILL_ARGOT_API void write_markdown(std::ostream& os, const command& root);
 
 // shell: the shells write_completion writes for.
 enum class shell { bash, zsh, fish };
@@ -93,14 +164,17 @@ enum class shell { bash, zsh, fish };
 // write_completion: writes a completion script for `program` in the language of `s`. It
 // completes the long and short names of the options of `desc` (not wildcards), the choices of
 // an option that declares them, directories for a value whose placeholder ends in DIR or
-// DIRECTORY, file names for any other value and for positional arguments when `positional`
-// has positions, and no option names after "--". A value comes after "--name=", or in the
-// next word unless the option takes its value only from its own argument (an implicit
-// value). bash: source the script, or install it as completions/PROGRAM of bash-completion;
-// zsh: source it after compinit, or put it on fpath as _PROGRAM; fish: source it, or install
-// it as completions/PROGRAM.fish. Raises std::invalid_argument for a program name that is
-// empty, begins with "-" or holds a character other than letters, digits and "._+-", which
-// could not be named in every shell.
+// DIRECTORY, nothing for a number, a duration, an enumeration or a string whose value_name
+// says no file (value_facts::type), file names for any other value and for positional
+// arguments when `positional` has positions, and no option names after "--"; hidden options
+// are never offered, and once an option of an exclusive or one_of group is typed the others
+// are no longer offered (bash and fish know it by its whole names, not by abbreviations).
+// A value comes after "--name=", or in the next word unless the option takes its value only
+// from its own argument (an implicit value). bash: source the script, or install it as
+// completions/PROGRAM of bash-completion; zsh: source it after compinit, or put it on fpath as
+// _PROGRAM; fish: source it, or install it as completions/PROGRAM.fish. Raises
+// std::invalid_argument for a program name that is empty, begins with "-" or holds a character
+// other than letters, digits and "._+-", which could not be named in every shell.
 QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const std::string& program,
                                       const options_description& desc,
                                       const positional_options_description* positional = nullptr);
@@ -135,17 +209,17 @@ QUILL_ARGOT_API void write_completion(std::ostream& os, shell s, const command& 
                                       const completion_options& options);
 
 // write_config_file: writes the values of `vm` in the format parse_config_file reads: for each
-// option of `desc` in declaration order, its help text as comment lines, then one
-// "name = value" line per value, one per element of a list, a wildcard's values under their
-// own names; dotted names grouped under "[section]" headers after the names without a
-// section. A defaulted value is written as a comment, "# name = value", unless
-// `include_defaults`. Reading the text back with parse_config_file and store gives the same
-// values: every line is read back through the configuration reader and the option's
-// semantic (its parse(), never a notifier) before it is written. A text is written in double
-// quotes when that is what reads it back (a string with blanks at either end, an empty one,
-// one in quotes); a value that cannot be written so (a type without a text form, a text with
-// "#" or a line break, which the format cannot hold, an option without a long name, a name no
-// option of `desc` declares) is written as a comment that says so.
+// option of `desc` in declaration order, its help text as comment lines, then one "name = value"
+// line per value, one per element of a list, a wildcard's values under their own names (a hidden
+// option's values without its help text); dotted names grouped under "[section]" headers after the
+// names without a section. A defaulted value is written as a comment, "# name = value", unless
+// `include_defaults`. Reading the text back with parse_config_file and store gives the same values:
+// every line is read back through the configuration reader and the option's semantic (its parse(),
+// never a notifier) before it is written. A text is written in double quotes when that is what
+// reads it back (a string with blanks at either end, an empty one, one in quotes); a value that
+// cannot be written so (a type without a text form, a text with "#" or a line break, which the
+// format cannot hold, an option without a long name, a name no option of `desc` declares) is
+// written as a comment that says so.
 QUILL_ARGOT_API void write_config_file(std::ostream& os, const variables_map& vm,
                                        const options_description& desc,
                                        bool include_defaults = false);

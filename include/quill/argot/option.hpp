@@ -47,6 +47,15 @@ struct option_origin {
     }
 };
 
+// deprecation: one use of a deprecated long name (options_description::deprecate): the key of
+// its option, the program's message, and where it came from, whose token is the name as the
+// user wrote it ("--old", an abbreviation of it, "no-old", the name in a file, the variable).
+struct deprecation {
+    std::string key;
+    std::string message;
+    option_origin origin;
+};
+
 // basic_option<Char>: string_key is the option's name (empty for an unnamed positional
 // token), position_key the ordinal of a positional token (-1 for a named option), value the
 // raw tokens and unregistered whether the name matched no declared option. original_tokens
@@ -73,10 +82,11 @@ using option = basic_option<char>;
 using woption = basic_option<wchar_t>;
 
 // basic_parsed_options<Char>: the records of one parser run, with the description they were
-// parsed against and, from the command-line parsers, the positional description that named
-// their positional arguments, or null (neither owned: they must outlive the bundle). store()
-// reads the positional description to name a required option that stands for a positional
-// argument as that argument when it is missing.
+// parsed against, the deprecated names among them in record order (`deprecations`, for the
+// program to warn of as it sees fit), and, from the command-line parsers, the positional
+// description that named their positional arguments, or null (neither owned: they must
+// outlive the bundle). store() reads the positional description to name a required option
+// that stands for a positional argument as that argument when it is missing.
 template <class Char>
 class basic_parsed_options;
 
@@ -96,6 +106,7 @@ public:
     std::vector<basic_option<char>> options;
     const options_description* description;
     const positional_options_description* positional = nullptr;
+    std::vector<deprecation> deprecations;
 };
 
 // basic_parsed_options<wchar_t>: the records with their values decoded from UTF-8 to wide
@@ -114,6 +125,7 @@ public:
     std::vector<basic_option<wchar_t>> options;
     const options_description* description;
     basic_parsed_options<char> utf8_encoded_options;
+    std::vector<deprecation> deprecations;
 };
 
 using parsed_options = basic_parsed_options<char>;

@@ -4,6 +4,7 @@
 #ifndef QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
 #define QUILL_ARGOT_OPTIONS_DESCRIPTION_HPP
 
+#include <quill/argot/detail/option_group.hpp>
 #include <quill/argot/errors.hpp>
 #include <quill/argot/export.hpp>
 // Before check_declarations below, which positional_options_description befriends.
@@ -14,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -27,10 +29,14 @@ struct option_access;
 struct description_access;
 }  // namespace detail
 
-// option_description: one declared option. The declaration name is "long", "long,s" or ",s";
-// a long name ending in "*" is a wildcard that stands for every name beginning with the text
-// before the "*". Long names are matched without dashes ("help"), short names with their
-// dash ("-h"). A malformed declaration name ("a,bc", "a,", "a,b,c") raises
+// option_description: one declared option. The declaration name is "long", "long,s" or ",s",
+// where "long" may be several long names separated by "|" ("catenate|concatenate,A"): the
+// first is the key, and each of the others is a name of the same option. A long name ending in
+// "*" is a wildcard that stands for every name beginning with the text before the "*". Long
+// names are matched without dashes ("help"), short names with their dash ("-h"). An option
+// whose semantic is negatable also answers to "no-" before each long name. A malformed
+// declaration name ("a,bc", "a,", "a,b,c", an empty long name beside others, a wildcard
+// beside others) and a negatable option without a long name or with a wildcard raise
 // std::invalid_argument naming it.
 class QUILL_ARGOT_API option_description {
 public:
@@ -40,8 +46,9 @@ public:
     option_description(const char* name, const value_semantic* s, const char* description);
     virtual ~option_description();
 
-    // match: whether `option` denotes this option: the exact long name (or, with approx, any
-    // beginning of it), a name the wildcard stem begins, or the exact short name.
+    // match: whether `option` denotes this option: one of its exact long names or, when
+    // negatable, "no-" before one (or, with approx, any beginning of these), a name the
+    // wildcard stem begins, or the exact short name.
     bool match(const std::string& option, bool approx) const;
 
     // key: the storage key for an occurrence found as `option`: the long name; the short name
@@ -49,20 +56,27 @@ public:
     // reference is then the argument's, valid only as long as it is).
     const std::string& key(const std::string& option) const;
 
-    // long_name: without dashes; "" for a short-only option.
+    // long_name: without dashes; "" for a short-only option. The first of long_names().
     const std::string& long_name() const;
+    // long_names: every long name in declaration order, without dashes; none for a short-only
+    // option.
+    const std::vector<std::string>& long_names() const;
     // description: the help text.
     const std::string& description() const;
     // semantic: the shared value semantic.
     std::shared_ptr<const value_semantic> semantic() const;
 
-    // format_name: "-h [ --help ]" when a short name exists, otherwise "--help".
+    // format_name: "-h [ --help ]" when a short name exists, otherwise "--help"; several long
+    // names as "-A [ --catenate | --concatenate ]", a negatable one as "--[no-]verbose". Long
+    // names that are deprecated are left out while another one is not.
     std::string format_name() const;
     // format_parameter: the semantic's name() when it takes tokens, otherwise "".
     std::string format_parameter() const;
 
 private:
     friend struct detail::option_access;
+    // deprecate() marks the option's own names.
+    friend class options_description;
 
     option_description& set_name(const char* name);
 
@@ -70,6 +84,11 @@ private:
     std::string m_long_name;
     std::string m_description;
     std::shared_ptr<const value_semantic> m_value_semantic;
+    std::vector<std::string> m_long_names;
+    // "no-" before each long name, for a negatable option; otherwise empty.
+    std::vector<std::string> m_negated_names;
+    // The deprecated long names with their messages (options_description::deprecate).
+    std::vector<std::pair<std::string, std::string>> m_deprecated;
 };
 
 namespace detail {
@@ -91,6 +110,30 @@ struct option_access {
     // the value semantic of `option`, as the options of a command are keyed in a map.
     static std::shared_ptr<option_description> renamed(const option_description& option,
                                                        const std::string& long_name);
+    // negated_names: "no-" before each long name of a negatable option; none otherwise.
+    static const std::vector<std::string>& negated_names(const option_description& option) {
+        return option.m_negated_names;
+    }
+    // has_whole_name: whether `name` is one of the option's long names or negated names.
+    static bool has_whole_name(const option_description& option, const std::string& name);
+    // negated: whether `name`, by which the option was found (with `approx` as the lookup had
+    // it), is one of its negated names, which set it to false. A beginning of both a long name
+    // and a negated name of it raises ambiguous_option, as the user's meaning is unknown.
+    static bool negated(const option_description& option, const std::string& name, bool approx);
+    // deprecation_of: the message for the deprecated long name that `name` (found as for
+    // negated) stands for, or null: its own long name or negated name, or a beginning of long
+    // names that are all deprecated.
+    static const std::string* deprecation_of(const option_description& option,
+                                             const std::string& name, bool approx);
+    static bool has_deprecations(const option_description& option) {
+        return !option.m_deprecated.empty();
+    }
+    // deprecated_only: whether every long name of the option is deprecated, so that the
+    // generators leave it out.
+    static bool deprecated_only(const option_description& option);
+    // shown_long_names: the long names that are not deprecated, or all of them for an option
+    // that is deprecated_only.
+    static std::vector<std::string> shown_long_names(const option_description& option);
 };
 
 }  // namespace detail
@@ -193,6 +236,42 @@ public:
     // add_options: the chained form; each call of the result adds one option.
     options_description_easy_init add_options();
 
+    // exclusive: at most one of the options with these keys may be given; two given by the
+    // same source raise option_conflict in notify(). Sources are stored first to last as
+    // always, and the first source that gives one of them decides: what later sources give
+    // for the others is left out of the map. one_of: the same, and notify() raises
+    // missing_one_of when none is given. together: all of them or none; notify() raises
+    // missing_together when only some are given. A key is an option's key (its long name, or
+    // "-x" for one with only a short name) among the options declared so far, nested groups'
+    // included; a key that names none of them (a wildcard's included), a key given twice, and
+    // fewer than two keys raise std::invalid_argument. The groups stay with the options when
+    // this description is added to another.
+    options_description& exclusive(std::vector<std::string> keys);
+    options_description& one_of(std::vector<std::string> keys);
+    options_description& together(std::vector<std::string> keys);
+
+    // hidden: the options of this description, those of its nested groups included, are
+    // parsed and stored as any other but left out of help, usage, completion scripts, manual
+    // pages, Markdown and the comments of the configuration dump; also when this description
+    // is added to another (as it is when it is added: later calls do not reach the copy).
+    options_description& hidden(bool hide = true);
+    bool is_hidden() const { return m_hidden; }
+
+    // deprecate: marks `name`, a long name of a declared option (its key or another of its
+    // long names), as deprecated with `message`. The option works as before; each record whose
+    // name the user gave as that name (an abbreviation or the "no-" form of it included) is
+    // listed in the deprecations of the parsed options. The mark belongs to the option itself,
+    // so that every container holding it sees it. A deprecated long name is left out of help,
+    // usage, completion, the manual page and Markdown while the option has another one; an
+    // option whose every long name is deprecated is left out of them altogether. Raises
+    // std::invalid_argument when no option has the long name `name`.
+    options_description& deprecate(const std::string& name, std::string message);
+    // retire: `name` (a long name, without dashes) was removed: giving it on the command line,
+    // in a file or in the environment raises removed_option with `message`. A container that
+    // adds this one as a group takes its retired names too. Raises std::invalid_argument when a
+    // declared option has the long name `name`.
+    options_description& retire(const std::string& name, std::string message);
+
     // options: every option, those of nested groups included, in the order they came in.
     const std::vector<std::shared_ptr<option_description>>& options() const;
 
@@ -206,10 +285,11 @@ public:
     // find_nothrow: as find, but returns null when no option matches.
     const option_description* find_nothrow(const std::string& name, bool approx) const;
 
-    // print: writes the two-column help text: the caption, every option not from a group, then
-    // each nested group after an empty line. When a section's first column leaves no room for
-    // a description on the line, each description starts on the next line, indented by four
-    // blanks. A paragraph with two tabs raises error("Only one tab per paragraph is allowed").
+    // print: writes the two-column help text: the caption, every option not from a group, then each
+    // nested group after an empty line; nothing of hidden ones. When a section's first column
+    // leaves no room for a description on the line, each description starts on the next line,
+    // indented by four blanks. A paragraph with two tabs raises error("Only one tab per paragraph
+    // is allowed").
     void print(std::ostream& os) const;
     // print: the same help text in `style`; print(os, help_style()) is print(os).
     void print(std::ostream& os, const help_style& style) const;
@@ -229,6 +309,13 @@ private:
     // apply a default, so that store() need not ask every option.
     std::vector<std::size_t> m_required;
     std::vector<std::size_t> m_with_default;
+    // The groups of exclusive(), one_of() and together(), nested ones' included; and, by
+    // position, the options that came hidden from a nested group (m_hidden hides all).
+    std::vector<detail::option_group> m_option_groups;
+    std::vector<bool> m_hidden_options;
+    bool m_hidden = false;
+    // The retired long names with their messages.
+    std::vector<std::pair<std::string, std::string>> m_retired;
 
     friend class variables_map;
     // The generators of <quill/argot/generate.hpp> lay out the groups as help does.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ namespace quill::argot {
 
 class options_description;
 class positional_options_description;
+class command;
+template <class Char>
+class basic_parsed_commands;
 
 // cmdline_engine: the command-line engine itself, for clients that drive it step by step
 // (construct, configure, run()); the parsers below are built on it.
@@ -88,6 +92,11 @@ public:
     // response file 'FILE': not UTF-8 at line N").
     basic_command_line_parser& response_files(char prefix = '@');
     basic_command_line_parser& response_files(char prefix, const response_file_limits& limits);
+    // from_variable: the arguments are the words of the environment variable `variable` (as
+    // parse_environment_arguments reads them): every record's origin, and every error's, says
+    // environment, with the variable's name as its source and the word's index (from 1) as its
+    // position, the option as written as its token.
+    basic_command_line_parser& from_variable(const std::string& variable);
 
     // run: the records of every argument, in argument order. Raises std::logic_error when no
     // options(...) were given; otherwise what the engine, the response files and the hooks
@@ -95,6 +104,15 @@ public:
     // say what becomes of them, a positional argument raises too_many_positional_options_error
     // ("too many positional options") from where it stands, since store() would drop it.
     basic_parsed_options<Char> run();
+
+    // commands: the command tree that run_commands() reads the arguments against.
+    basic_command_line_parser& commands(const command& root);
+    // run_commands: the chosen path of commands and the records of each level, as
+    // parse_commands describes them, with every other setting of the parser applied at every
+    // level as run() applies it to one description (options(...) and positional(...) play no
+    // part: each level has its own). Raises std::logic_error when no commands(...) were given;
+    // otherwise what run() raises, and unknown_command and missing_command.
+    basic_parsed_commands<Char> run_commands();
 
 private:
     std::vector<std::string> m_args;
@@ -108,6 +126,8 @@ private:
     bool m_stop_at_first_positional = false;
     char m_response_file_prefix = '\0';
     response_file_limits m_response_file_limits;
+    std::shared_ptr<const std::string> m_variable;
+    const command* m_root = nullptr;
 };
 
 extern template class QUILL_ARGOT_API basic_command_line_parser<char>;
@@ -233,7 +253,8 @@ QUILL_ARGOT_API std::vector<std::wstring> split_winmain(const std::wstring& line
 // raising unknown_option. Every record's origin, and every error's, says config_file, the
 // line and the name as written, with `source_name` as the file's name when it is not empty; an
 // unknown_option carries the close names of `desc`. A UTF-8 byte-order mark at the very start
-// of the stream is skipped.
+// of the stream is skipped. Every long name of an option is read, its record named by the
+// key; a deprecated one is listed in the deprecations, a retired one raises removed_option.
 template <class Char>
 QUILL_ARGOT_API basic_parsed_options<Char> parse_config_file(std::basic_istream<Char>& is,
                                                              const options_description& desc,
@@ -276,19 +297,34 @@ basic_parsed_options<Char> parse_config_file(const std::string& filename,
 
 // parse_environment: one record for every environment variable whose name `name_mapper`
 // maps to a non-empty option name; the value is the variable's value unchanged, the origin
-// says environment and the variable's name. Names are not
-// checked here: store() raises unknown_option for a name that `desc` does not declare.
+// says environment and the variable's name. Another long name of an option becomes its key,
+// a deprecated one is listed in the deprecations, a retired one raises removed_option. Names are
+// not checked here: store() raises unknown_option for a name that `desc` does not declare.
 QUILL_ARGOT_API parsed_options parse_environment(
     const options_description& desc, const std::function<std::string(std::string)>& name_mapper);
 
 // environment_name_mapper: a name mapper for parse_environment that reads the variables of
-// the options of `desc` (which must outlive it): PREFIX followed by an option's long name
-// upper-cased, with "-" and "." turned into "_", stands for that option (APP_MAX_COUNT for
-// max-count, APP_LOG_LEVEL for log.level). Variables without the prefix are ignored; a
+// the options of `desc` (which must outlive it): PREFIX followed by one of an option's long
+// names upper-cased, with "-" and "." turned into "_", stands for that option (APP_MAX_COUNT
+// for max-count, APP_LOG_LEVEL for log.level), and a retired name's variable raises
+// removed_option. Variables without the prefix are ignored; a
 // prefixed variable that stands for no declared option raises unknown_option, with the close
 // names of `desc`. check_declarations(desc, prefix) finds options that share a variable.
 QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(
     const options_description& desc, const std::string& prefix);
+// environment_name_mapper: as above, but the variables named in `ignored` (full names, such
+// as APP_CONFIG), which the program reads for itself, are skipped instead of raising.
+QUILL_ARGOT_API std::function<std::string(std::string)> environment_name_mapper(
+    const options_description& desc, const std::string& prefix, std::vector<std::string> ignored);
+
+// parse_environment_arguments: the records of a command line kept in the environment variable
+// `variable` (TAR_OPTIONS="--verbose --exclude='*.o'"): its value split by split_unix and read
+// as command_line_parser(words).options(desc).style(style).from_variable(variable).run()
+// reads it; no records when the variable is not set. The records store like any other bundle,
+// so that the bundle stored first, the command line's say, takes precedence.
+QUILL_ARGOT_API parsed_options
+parse_environment_arguments(const std::string& variable, const options_description& desc,
+                            int style = command_line_style::default_style);
 
 // parse_environment: the variables whose names begin with `prefix` (case-sensitive); the rest
 // of the name, lower-cased, is the option name (APP_LOG_LEVEL -> log_level for "APP_").

@@ -13,7 +13,10 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -37,6 +40,18 @@ struct value_facts {
     // without one.
     bool has_implicit = false;
     std::string implicit_text;
+    // value_type / type: what the value is, as far as a generator can tell: unknown for a
+    // semantic that does not say (the untyped value, a client's own type), text for a string,
+    // number for an arithmetic type but bool, duration, path, enumeration (see enum_value).
+    // A completion offers file names only for a path, and for text or an unknown value as
+    // its placeholder says (see the completion scripts). An optional or a list is the type of
+    // its element.
+    enum class value_type { unknown, text, number, duration, path, enumeration };
+    value_type type = value_type::unknown;
+    // least / greatest: the bounds the value must stay within (typed_value::range, at_least,
+    // at_most), as written in help; empty for no bound on that side.
+    std::string least;
+    std::string greatest;
     // completer: computes the value's candidates when the user completes it; empty when the
     // completion scripts complete it by themselves.
     completer_function completer;
@@ -84,6 +99,9 @@ public:
     // value and its origin are those of the last occurrence; false unless a semantic says
     // otherwise.
     virtual bool takes_last() const;
+    // is_negatable: whether the option also answers to "--no-NAME", which gives it the value
+    // false; false unless a semantic says otherwise.
+    virtual bool is_negatable() const;
 };
 
 // value_semantic_codecvt_helper<Char>: the adapter base of value semantics whose xparse wants
@@ -147,6 +165,34 @@ private:
     bool m_zero_tokens;
 };
 
+namespace detail {
+
+// element_type_t<T>: the type of one value of T: the contained type of an optional, the
+// element of a list, T itself otherwise.
+template <class T>
+struct element_type {
+    using type = T;
+};
+template <class T>
+struct element_type<std::optional<T>> {
+    using type = T;
+};
+template <class T, class Allocator>
+struct element_type<std::vector<T, Allocator>> {
+    using type = T;
+};
+template <class T>
+using element_type_t = typename element_type<T>::type;
+
+// enum_names_t<T>: what a typed_value<T> keeps of the names of its values: the names and
+// values of an enumeration, nothing for any other type.
+struct no_names {};
+template <class T>
+using enum_names_t =
+    std::conditional_t<std::is_enum_v<T>, std::vector<std::pair<std::string, T>>, no_names>;
+
+}  // namespace detail
+
 // typed_value<T, Char>: converts the tokens to T through the validate overload for T, and on
 // notify writes the value to the client's variable (if any) before calling the notifier (if
 // any). Configure it right after creating it; each call returns this object:
@@ -195,6 +241,28 @@ public:
     // take_last: when one source gives the option several times, the last value wins instead
     // of raising multiple_occurrences.
     typed_value* take_last();
+    // range / at_least / at_most: for a number or a duration (an optional one, or each element
+    // of a list): a value below `least` or above `greatest` raises invalid_option_value, whose
+    // describe() says "it must be between 1 and 64" ("at least 1", "at most 64"). Help shows
+    // the bounds in place of `arg`, "1..64", "1.." or "..64", unless a value_name or choices
+    // are given. check_declarations refuses a default or implicit value outside them.
+    template <class U = T>
+    typed_value* range(const detail::element_type_t<U>& least,
+                       const detail::element_type_t<U>& greatest);
+    template <class U = T>
+    typed_value* at_least(const detail::element_type_t<U>& least);
+    template <class U = T>
+    typed_value* at_most(const detail::element_type_t<U>& greatest);
+
+    // negatable: for a bool value, the option also answers to "--no-NAME" for each of its long
+    // names on the command line, which sets it to false and takes no value. Files and the
+    // environment read the value as before.
+    template <class U = T, std::enable_if_t<std::is_same_v<U, bool>, int> = 0>
+    typed_value* negatable() {
+        m_negatable = true;
+        return this;
+    }
+
     // completer: the completion scripts ask the program for the candidates of the value, which
     // answer_completion gets from `f`.
     typed_value* completer(completer_function f);
@@ -216,6 +284,7 @@ public:
     bool value_text(const std::any& value, std::vector<std::string>& texts) const override;
     // takes_last: true after take_last(), unless the value counts its occurrences.
     bool takes_last() const override;
+    bool is_negatable() const override;
 
 protected:
     void xparse(std::any& value_store,
@@ -223,12 +292,17 @@ protected:
 
 private:
     friend QUILL_ARGOT_API typed_value<unsigned>* counter(unsigned* v);
+    template <class E>
+    friend typed_value<E>* enum_value(std::vector<std::pair<std::string, E>> names, E* store);
 
     void parse_occurrence(std::any& value_store,
                           const std::vector<std::basic_string<Char>>& new_tokens) const;
     void count_occurrence(std::any& value_store,
                           const std::vector<std::basic_string<Char>>& new_tokens) const;
     std::string placeholder() const;
+    std::string text_of(const T& v) const;
+    void check_bounds(std::any& value_store, const std::vector<std::basic_string<Char>>& new_tokens,
+                      std::size_t old_size) const;
 
     T* m_store_to;
     std::any m_default_value;
@@ -243,7 +317,15 @@ private:
     bool m_required = false;
     bool m_take_last = false;
     bool m_counting = false;
+    bool m_negatable = false;
     std::function<void(const T&)> m_notifier;
+    // The bounds, of the element type, with their texts; empty for no bound.
+    std::any m_least;
+    std::any m_greatest;
+    std::string m_least_text;
+    std::string m_greatest_text;
+    // The names of an enumeration's values (enum_value); nothing for other types.
+    detail::enum_names_t<T> m_names;
     completer_function m_completer;
 };
 
@@ -256,6 +338,24 @@ QUILL_ARGOT_API typed_value<bool>* bool_switch(bool* v);
 // "--verbose --verbose" give 2; in a file or the environment a number sets the count. It
 // defaults to 0. The caller owns the result until it hands it to an option.
 QUILL_ARGOT_API typed_value<unsigned>* counter(unsigned* v = nullptr);
+
+// enum_value: a typed_value<E> for the enumeration E, read and written by the names given
+// (the first name of a value is the one written): its choices are the names, so that help,
+// completion, the manual page and invalid_option_value list them; default_value(E::x) shows
+// the name of E::x and the configuration dump writes names. The caller owns the result until
+// it hands it to an option.
+//     ("format", enum_value<archive_format>({{"gnu", archive_format::gnu},
+//                                            {"posix", archive_format::posix}}, &format))
+template <class E>
+typed_value<E>* enum_value(std::vector<std::pair<std::string, E>> names, E* store = nullptr) {
+    static_assert(std::is_enum_v<E>, "enum_value is for an enumeration type");
+    auto* semantic = new typed_value<E>(store);
+    for (const auto& named : names) {
+        semantic->m_choices.push_back(named.first);
+    }
+    semantic->m_names = std::move(names);
+    return semantic;
+}
 
 // value / wvalue: a new typed_value<T> (typed_value<T, wchar_t> for wvalue, whose validators
 // receive wide tokens) that writes to `v` on notify, or to nothing; ready for chaining:

@@ -4,6 +4,7 @@
 #ifndef QUILL_ARGOT_VARIABLES_MAP_HPP
 #define QUILL_ARGOT_VARIABLES_MAP_HPP
 
+#include <quill/argot/detail/option_group.hpp>
 #include <quill/argot/export.hpp>
 #include <quill/argot/option.hpp>
 
@@ -19,6 +20,9 @@ class options_description;
 class positional_options_description;
 class value_semantic;
 class variables_map;
+namespace detail {
+struct command_store;
+}  // namespace detail
 
 // store: moves the records of `options` into `m`. Within one call every occurrence reaches
 // its option's value semantic; a non-composing option set here is skipped by later calls
@@ -47,7 +51,11 @@ QUILL_ARGOT_API void store(const wparsed_options& options, variables_map& m);
 // nothing is written. A program that answers --help checks for it before calling notify. When
 // the records came with a positional description that names the option, the error's origin
 // says command_line with the argument's name as its token (the option's value_name, or its key
-// in capitals), and describe() says "the argument URL is required but missing".
+// in capitals), and describe() says "the argument URL is required but missing". Then, also
+// before anything is written, the groups of exclusive(), one_of() and together() of those
+// descriptions, in the order they were declared: two options of an exclusive or one_of group
+// given raise option_conflict (at the second in the group's order), a one_of group without
+// any raises missing_one_of, a together group with only some raises missing_together.
 void notify(variables_map& m);
 
 // check_conflict: raises option_conflict("the options '--a' and '--b' cannot be used
@@ -164,16 +172,27 @@ private:
     void note_required_arguments(const options_description& desc,
                                  const positional_options_description& positional);
     void check_required() const;
+    void note_groups(const options_description& desc);
+    std::vector<std::string> given_in_exclusive_groups() const;
+    void keep_first_source_of_groups(const std::vector<std::string>& given_before);
+    void check_groups() const;
+    // store_levels: the passes of store() over the bundles of the levels of a command line as
+    // over one bundle, so that an option given at two levels is given twice.
+    void store_levels(const std::vector<const parsed_options*>& levels, bool utf8);
 
     // The keys of the required options of the descriptions stored so far: sorted, each once.
     std::vector<std::string> m_required;
     // Of those, the ones that stand for a positional argument, with the argument's name as the
     // user reads it in a message (URL).
     std::map<std::string, std::string> m_required_arguments;
+    // The option groups of the descriptions stored so far, each once, in the order met.
+    std::vector<detail::option_group> m_groups;
 
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
     friend void store(parsed_options&& options, variables_map& m, bool utf8);
     friend void notify(variables_map& m);
+    // The store() of a command line's levels, which lives with the command tree.
+    friend struct detail::command_store;
 };
 
 // The exported declarations of the friends above follow the classes: g++ for Windows drops

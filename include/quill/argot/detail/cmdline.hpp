@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace quill::argot {
+class option_description;
 class options_description;
 class positional_options_description;
 }  // namespace quill::argot
@@ -115,7 +116,8 @@ public:
     void extra_style_parser_in_place(in_place_style_parser s);
 
     // run: consumes the arguments and returns their records in argument order. Raises
-    // unknown_option, ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
+    // unknown_option, removed_option (a retired name, even with allow_unregistered),
+    // ambiguous_option, invalid_command_line_syntax (empty_adjacent_parameter,
     // missing_parameter, extra_parameter), too_many_positional_options_error, and lets
     // errors of the client's parsers pass; after an error the unconsumed arguments remain for
     // a later run. Every record's origin says command_line, the position of the argument it
@@ -124,6 +126,10 @@ public:
     // argument it is about, and an unknown_option the close names of the description. Without
     // an options description it stops the program with a diagnostic.
     std::vector<option> run();
+
+    // deprecations: the deprecated long names that the last run met, in argument order (see
+    // options_description::deprecate), each with the origin of its record.
+    const std::vector<deprecation>& deprecations() const { return m_deprecations; }
 
 private:
     class argument_range;
@@ -145,6 +151,10 @@ private:
     void parse_dos_option(argument_range& args, std::vector<option>& records) const;
     void parse_terminator(argument_range& args, std::vector<option>& records) const;
     void finish_option(option& opt, argument_range& other_tokens) const;
+    const option_description* found_option(option& opt) const;
+    void note_deprecation(const option_description& found, const option& opt) const;
+    bool reads_as_value(const std::string& token) const;
+    bool has_digit_short_name() const;
 
     std::size_t pick_recognizers(recognizer (&recognizers)[max_recognizers]) const;
     std::vector<option> scan(const recognizer* recognizers, std::size_t count);
@@ -168,6 +178,10 @@ private:
     additional_parser m_additional_parser;
     style_parser m_style_parser;
     in_place_style_parser m_in_place_style_parser;
+    // m_negative_numbers: allow_negative_numbers applies to the run under way.
+    bool m_negative_numbers = false;
+    // Filled as the records are finished, which is all the recognizers' const work.
+    mutable std::vector<deprecation> m_deprecations;
 };
 
 }  // namespace quill::argot::detail

@@ -9,8 +9,12 @@
 
 #include <quill/argot/value_semantic.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,6 +30,41 @@ template <class T>
 struct is_ostreamable<
     T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
     : std::true_type {};
+
+template <class T, class Char, class = void>
+struct is_istreamable : std::false_type {};
+template <class T, class Char>
+struct is_istreamable<
+    T, Char, std::void_t<decltype(std::declval<std::basic_istream<Char>&>() >> std::declval<T&>())>>
+    : std::true_type {};
+
+// is_path: a path type in the shape of std::filesystem::path, told by its members, so that
+// this header need not include <filesystem>: its value is the whole token as it is.
+template <class T, class = void>
+struct is_path : std::false_type {};
+template <class T>
+struct is_path<
+    T, std::void_t<typename T::string_type, typename T::value_type,
+                   decltype(T::preferred_separator), decltype(std::declval<const T&>().filename()),
+                   decltype(std::declval<const T&>().native())>>
+    : std::bool_constant<std::is_same_v<decltype(std::declval<const T&>().native()),
+                                        const typename T::string_type&>> {};
+
+// is_duration: a duration type in the shape of std::chrono::duration (a count of ticks of
+// period::num / period::den seconds), told by its members, so that this header need not
+// include <chrono>.
+template <class T, class = void>
+struct is_duration : std::false_type {};
+template <class T>
+struct is_duration<T,
+                   std::void_t<typename T::rep, decltype(T::period::num), decltype(T::period::den),
+                               decltype(std::declval<const T&>().count()), decltype(T::zero())>>
+    : std::bool_constant<std::is_arithmetic_v<typename T::rep>> {};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
 
 // The string streams live in the library, behind these functions, so that a client's
 // translation unit does not compile them.
@@ -61,6 +100,74 @@ QUILL_ARGOT_API std::string format_default(bool v);
 QUILL_ARGOT_NUMBER_TYPES(QUILL_ARGOT_DECLARE_NUMBER_TEXT)
 #undef QUILL_ARGOT_DECLARE_NUMBER_TEXT
 
+// is_bounded: the element types that range, at_least and at_most take: numbers (but a char,
+// which is read as a character) and durations.
+template <class T>
+constexpr bool is_bounded =
+    (is_number_type<T> && !std::is_same_v<T, char>) || is_duration<T>::value;
+
+// type_of: what value_facts::type says of a T.
+template <class T>
+constexpr value_facts::value_type type_of() {
+    using element = element_type_t<T>;
+    using type = value_facts::value_type;
+    if constexpr (std::is_enum_v<element>) {
+        return type::enumeration;
+    } else if constexpr (is_duration<element>::value) {
+        return type::duration;
+    } else if constexpr (is_path<element>::value) {
+        return type::path;
+    } else if constexpr (is_number_type<element> && !std::is_same_v<element, char>) {
+        return type::number;
+    } else if constexpr (std::is_same_v<element, std::string> ||
+                         std::is_same_v<element, std::wstring>) {
+        return type::text;
+    } else {
+        return type::unknown;
+    }
+}
+
+// Durations as text: one or more parts, each a number (digits, possibly with a fraction)
+// followed by a unit, the units in the order of duration_units() and each at most once
+// ("1h30m", "1.5s", "250ms"); or a bare number, in the duration's own unit. No sign: a
+// duration is never negative.
+// duration_units: the units, the longest first: "d", "h", "m", "s", "ms", "us", "ns".
+QUILL_ARGOT_API const std::vector<std::string>& duration_units();
+// read_duration: the count of ticks of num / den seconds that `text` stands for, which for an
+// integral count must be whole and at most `max_ticks`; false for any other text.
+QUILL_ARGOT_API bool read_duration(const std::string& text, std::intmax_t num, std::intmax_t den,
+                                   std::uintmax_t max_ticks, std::uintmax_t& ticks);
+QUILL_ARGOT_API bool read_duration(const std::string& text, std::intmax_t num, std::intmax_t den,
+                                   long double& ticks);
+// duration_text: the shortest text with units that read_duration reads back as exactly
+// `ticks` (a floating count read back as long double and converted to its own type), or the
+// bare number where no text with units does; empty for a negative count, a NaN or an infinity.
+QUILL_ARGOT_API std::string duration_text(std::uintmax_t ticks, std::intmax_t num,
+                                          std::intmax_t den);
+QUILL_ARGOT_API std::string duration_text(float ticks, std::intmax_t num, std::intmax_t den);
+QUILL_ARGOT_API std::string duration_text(double ticks, std::intmax_t num, std::intmax_t den);
+QUILL_ARGOT_API std::string duration_text(long double ticks, std::intmax_t num, std::intmax_t den);
+
+// text_of_duration: `v` as duration_text writes it; a negative one with a "-" before it,
+// which no token reads back.
+template <class D>
+std::string text_of_duration(const D& v) {
+    using rep = typename D::rep;
+    constexpr auto num = static_cast<std::intmax_t>(D::period::num);
+    constexpr auto den = static_cast<std::intmax_t>(D::period::den);
+    const rep count = v.count();
+    if constexpr (std::is_floating_point_v<rep>) {
+        return count < 0 ? "-" + duration_text(-count, num, den) : duration_text(count, num, den);
+    } else if constexpr (std::is_signed_v<rep>) {
+        // The magnitude of the most negative count, which has no positive counterpart.
+        const auto magnitude = count < 0 ? std::uintmax_t(0) - static_cast<std::uintmax_t>(count)
+                                         : static_cast<std::uintmax_t>(count);
+        return (count < 0 ? "-" : "") + duration_text(magnitude, num, den);
+    } else {
+        return duration_text(static_cast<std::uintmax_t>(count), num, den);
+    }
+}
+
 // format_streamed: what `write` writes for the value at `value` to a std::ostringstream.
 QUILL_ARGOT_API std::string format_streamed(const void* value,
                                             void (*write)(std::ostream&, const void*));
@@ -85,21 +192,42 @@ void read_value(std::basic_istream<Char>& is, void* value) {
 template <class T>
 constexpr bool has_format_default = std::is_same_v<T, bool> || is_number_type<T>;
 
-// default_text: `v` as a std::ostringstream writes it.
+// local_text: `v` in the local 8-bit encoding, the form in which a wide semantic reads its
+// tokens back; false when that encoding cannot hold it.
+QUILL_ARGOT_API bool local_text(const std::wstring& v, std::string& text);
+
+// path_text: the native text of a path in the local 8-bit encoding, the form in which it
+// reads back; false when that encoding cannot hold it.
+template <class P>
+bool path_text(const P& v, std::string& text) {
+    if constexpr (std::is_same_v<typename P::value_type, char>) {
+        text = v.native();
+        return true;
+    } else {
+        return local_text(std::wstring(v.native().begin(), v.native().end()), text);
+    }
+}
+
+// default_text: `v` as a std::ostringstream writes it; a duration, a path and an optional as
+// their values read back (an empty optional as "").
 template <class T>
 std::string default_text(const T& v) {
     if constexpr (has_format_default<T>) {
         return format_default(v);
+    } else if constexpr (is_duration<T>::value) {
+        return text_of_duration(v);
+    } else if constexpr (is_path<T>::value) {
+        std::string text;
+        path_text(v, text);
+        return text;
+    } else if constexpr (is_optional<T>::value) {
+        return v.has_value() ? default_text(*v) : std::string();
     } else {
         static_assert(is_ostreamable<T>::value,
                       "this type cannot be written to a stream: use default_value(v, text)");
         return format_streamed(&v, &write_value<T>);
     }
 }
-
-// local_text: `v` in the local 8-bit encoding, the form in which a wide semantic reads its
-// tokens back; false when that encoding cannot hold it.
-QUILL_ARGOT_API bool local_text(const std::wstring& v, std::string& text);
 
 template <class T>
 struct is_vector : std::false_type {};
@@ -122,6 +250,19 @@ bool append_text(const T& v, std::vector<std::string>& texts) {
             return false;
         }
         texts.push_back(std::move(text));
+    } else if constexpr (is_duration<T>::value) {
+        if (v.count() < 0) {
+            return false;
+        }
+        texts.push_back(text_of_duration(v));
+    } else if constexpr (is_path<T>::value) {
+        std::string text;
+        if (!path_text(v, text)) {
+            return false;
+        }
+        texts.push_back(std::move(text));
+    } else if constexpr (is_optional<T>::value) {
+        return !v.has_value() || append_text(*v, texts);
     } else if constexpr (is_vector<T>::value) {
         for (const typename T::value_type& element : v) {
             if (!append_text(element, texts)) {
@@ -180,6 +321,35 @@ T parse_arithmetic(const std::basic_string<Char>& token) {
     return result;
 }
 
+// Converts one token to a duration D (see read_duration). Refused text raises
+// invalid_option_value(token), which names the units.
+template <class D, class Char>
+D parse_duration(const std::basic_string<Char>& token) {
+    using rep = typename D::rep;
+    constexpr auto num = static_cast<std::intmax_t>(D::period::num);
+    constexpr auto den = static_cast<std::intmax_t>(D::period::den);
+    std::string text;
+    bool ok = narrow_ascii(token, text);
+    D result = D::zero();
+    if constexpr (std::is_floating_point_v<rep>) {
+        long double ticks = 0;
+        ok = ok && read_duration(text, num, den, ticks) &&
+             ticks <= static_cast<long double>(std::numeric_limits<rep>::max());
+        result = D(static_cast<rep>(ticks));
+    } else {
+        std::uintmax_t ticks = 0;
+        const auto max_ticks = static_cast<std::uintmax_t>(std::numeric_limits<rep>::max());
+        ok = ok && read_duration(text, num, den, max_ticks, ticks);
+        result = D(static_cast<rep>(ticks));
+    }
+    if (!ok) {
+        invalid_option_value refused(token);
+        refused.set_units(duration_units());
+        throw refused;
+    }
+    return result;
+}
+
 // Converts one token to T with operator>>, which must consume the whole token.
 template <class T, class Char>
 T parse_streamed(const std::basic_string<Char>& token) {
@@ -216,14 +386,22 @@ char parse_character(const std::basic_string<Char>& token) {
 }
 
 // Converts one token as validate does for a T without an overload of its own: a char as
-// itself, other arithmetic types (signed and unsigned char included) as numbers, any other
-// type with operator>>.
+// itself, other arithmetic types (signed and unsigned char included) as numbers, a duration
+// with its units, a path as the whole token, any other type with operator>>.
 template <class T, class Char>
 T parse_one(const std::basic_string<Char>& token) {
     if constexpr (std::is_same_v<T, char>) {
         return parse_character(token);
     } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         return parse_arithmetic<T>(token);
+    } else if constexpr (is_duration<T>::value) {
+        return parse_duration<T>(token);
+    } else if constexpr (is_path<T>::value) {
+        // The whole token, blanks and quotes and all: a path may hold any of them.
+        return T(token);
+    } else if constexpr (std::is_enum_v<T> && !is_istreamable<T, Char>::value) {
+        // An enumeration without operator>> is read only by the names enum_value gives it.
+        throw invalid_option_value(token);
     } else {
         return parse_streamed<T>(token);
     }
@@ -284,6 +462,16 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::
     }
 }
 
+// validate for std::optional<T>: the one value of T that validate for T reads, held; a second
+// occurrence raises multiple_occurrences.
+template <class T, class Char>
+void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::optional<T>*, int) {
+    validators::check_first_occurrence(v);
+    std::any one;
+    validate(one, xs, static_cast<T*>(nullptr), 0);
+    v = std::any(std::optional<T>(std::any_cast<T&&>(std::move(one))));
+}
+
 // The constructor and the destructor are not defined in the class, so that the library
 // compiles them once for the types below. The destructor is written out: g++ refuses an
 // explicit instantiation declaration of one defaulted outside its class.
@@ -294,8 +482,24 @@ template <class T, class Char>
 typed_value<T, Char>::~typed_value() {}
 
 template <class T, class Char>
+std::string typed_value<T, Char>::text_of(const T& v) const {
+    if constexpr (std::is_enum_v<T>) {
+        for (const auto& [name, named] : m_names) {
+            if (named == v) {
+                return name;
+            }
+        }
+        // A value without a name is shown as its number, which check_declarations finds among
+        // no choices.
+        return detail::default_text(static_cast<std::underlying_type_t<T>>(v));
+    } else {
+        return detail::default_text(v);
+    }
+}
+
+template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::default_value(const T& v) {
-    return default_value(v, detail::default_text(v));
+    return default_value(v, text_of(v));
 }
 
 template <class T, class Char>
@@ -337,7 +541,7 @@ typed_value<T, Char>* typed_value<T, Char>::required() {
 
 template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::implicit_value(const T& v) {
-    return implicit_value(v, detail::default_text(v));
+    return implicit_value(v, text_of(v));
 }
 
 template <class T, class Char>
@@ -366,6 +570,34 @@ typed_value<T, Char>* typed_value<T, Char>::take_last() {
 }
 
 template <class T, class Char>
+template <class U>
+typed_value<T, Char>* typed_value<T, Char>::range(const detail::element_type_t<U>& least,
+                                                  const detail::element_type_t<U>& greatest) {
+    at_least<U>(least);
+    return at_most<U>(greatest);
+}
+
+template <class T, class Char>
+template <class U>
+typed_value<T, Char>* typed_value<T, Char>::at_least(const detail::element_type_t<U>& least) {
+    static_assert(detail::is_bounded<detail::element_type_t<U>>,
+                  "range, at_least and at_most are for numbers and durations");
+    m_least = std::any(least);
+    m_least_text = detail::default_text(least);
+    return this;
+}
+
+template <class T, class Char>
+template <class U>
+typed_value<T, Char>* typed_value<T, Char>::at_most(const detail::element_type_t<U>& greatest) {
+    static_assert(detail::is_bounded<detail::element_type_t<U>>,
+                  "range, at_least and at_most are for numbers and durations");
+    m_greatest = std::any(greatest);
+    m_greatest_text = detail::default_text(greatest);
+    return this;
+}
+
+template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::completer(completer_function f) {
     m_completer = std::move(f);
     return this;
@@ -376,7 +608,13 @@ std::string typed_value<T, Char>::placeholder() const {
     if (!m_value_name.empty()) {
         return m_value_name;
     }
-    return m_choices.empty() ? arg : detail::choices_text(m_choices);
+    if (!m_choices.empty()) {
+        return detail::choices_text(m_choices);
+    }
+    if (m_least.has_value() || m_greatest.has_value()) {
+        return m_least_text + ".." + m_greatest_text;
+    }
+    return arg;
 }
 
 template <class T, class Char>
@@ -422,6 +660,11 @@ bool typed_value<T, Char>::takes_last() const {
 }
 
 template <class T, class Char>
+bool typed_value<T, Char>::is_negatable() const {
+    return m_negatable;
+}
+
+template <class T, class Char>
 value_facts typed_value<T, Char>::facts() const {
     value_facts facts;
     facts.placeholder = placeholder();
@@ -430,6 +673,9 @@ value_facts typed_value<T, Char>::facts() const {
     facts.default_text = m_default_value_as_text;
     facts.has_implicit = m_implicit_value.has_value();
     facts.implicit_text = m_implicit_value_as_text;
+    facts.type = detail::type_of<T>();
+    facts.least = m_least_text;
+    facts.greatest = m_greatest_text;
     facts.completer = m_completer;
     return facts;
 }
@@ -439,6 +685,12 @@ bool typed_value<T, Char>::value_text(const std::any& value,
                                       std::vector<std::string>& texts) const {
     texts.clear();
     const T* typed = std::any_cast<T>(&value);
+    if constexpr (std::is_enum_v<T>) {
+        if (typed != nullptr && !m_names.empty()) {
+            texts.push_back(text_of(*typed));
+            return true;
+        }
+    }
     if (typed != nullptr && detail::append_text(*typed, texts)) {
         return true;
     }
@@ -516,7 +768,70 @@ void typed_value<T, Char>::parse_occurrence(
             }
         }
     }
+    if constexpr (std::is_enum_v<T>) {
+        if (!m_names.empty()) {
+            // The token is one of the names: the choices said so.
+            validators::check_first_occurrence(value_store);
+            const std::basic_string<Char>& token = validators::get_single_string(new_tokens);
+            for (const auto& [name, named] : m_names) {
+                if (std::equal(name.begin(), name.end(), token.begin(), token.end(),
+                               [](char a, Char b) { return Char(a) == b; })) {
+                    value_store = std::any(named);
+                    return;
+                }
+            }
+        }
+    }
+    std::size_t old_size = 0;
+    if constexpr (detail::is_vector<T>::value) {
+        if (const T* earlier = std::any_cast<T>(&value_store)) {
+            old_size = earlier->size();
+        }
+    }
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+    if constexpr (detail::is_bounded<detail::element_type_t<T>>) {
+        if (m_least.has_value() || m_greatest.has_value()) {
+            check_bounds(value_store, new_tokens, old_size);
+        }
+    }
+}
+
+template <class T, class Char>
+void typed_value<T, Char>::check_bounds(std::any& value_store,
+                                        const std::vector<std::basic_string<Char>>& new_tokens,
+                                        std::size_t old_size) const {
+    using element = detail::element_type_t<T>;
+    const element* least = std::any_cast<element>(&m_least);
+    const element* greatest = std::any_cast<element>(&m_greatest);
+    const auto outside = [&](const element& v) {
+        return (least != nullptr && v < *least) || (greatest != nullptr && *greatest < v);
+    };
+    // The token refused, by its place among new_tokens; the value given before stays.
+    std::size_t refused = new_tokens.size();
+    T& value = *std::any_cast<T>(&value_store);
+    if constexpr (detail::is_vector<T>::value) {
+        for (std::size_t i = old_size; i < value.size() && refused == new_tokens.size(); ++i) {
+            if (outside(value[i])) {
+                refused = i - old_size;
+            }
+        }
+        if (refused != new_tokens.size()) {
+            value.erase(value.begin() + static_cast<std::ptrdiff_t>(old_size), value.end());
+        }
+    } else if constexpr (detail::is_optional<T>::value) {
+        refused = value.has_value() && outside(*value) ? 0 : refused;
+    } else {
+        refused = outside(value) ? 0 : refused;
+    }
+    if (refused == new_tokens.size()) {
+        return;
+    }
+    if constexpr (!detail::is_vector<T>::value) {
+        value_store.reset();
+    }
+    invalid_option_value e(new_tokens[refused]);
+    e.set_bounds(m_least_text, m_greatest_text);
+    throw e;
 }
 
 template <class T, class Char>
@@ -561,6 +876,7 @@ void typed_value<T, Char>::count_occurrence(
     DECLARE bool typed_value<T, Char>::value_text(const std::any&, std::vector<std::string>&) \
         const;                                                                                \
     DECLARE bool typed_value<T, Char>::takes_last() const;                                    \
+    DECLARE bool typed_value<T, Char>::is_negatable() const;                                  \
     DECLARE void typed_value<T, Char>::xparse(std::any&,                                      \
                                               const std::vector<std::basic_string<Char>>&) const;
 
