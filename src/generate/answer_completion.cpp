@@ -194,8 +194,8 @@ completion_target target_of(const word_scan& scan, const request_words& request)
 // completion_source: where the candidates of the target come from: a completer, choices, or
 // the file or directory names that the shell completes.
 struct completion_source {
-    const completer_function* completer = nullptr;
-    const std::vector<std::string>* choices = nullptr;
+    completer_function completer;
+    std::vector<std::string> choices;
     std::string_view directive;
 };
 
@@ -205,11 +205,19 @@ completion_source source_of_value(const detail::declared_option& option) {
         return source;
     }
     if (option.facts.completer) {
-        source.completer = &option.facts.completer;
-    } else if (!option.facts.choices.empty()) {
-        source.choices = &option.facts.choices;
-    } else {
-        source.directive = detail::says_directory(option.facts.placeholder) ? "dirs" : "files";
+        source.completer = option.facts.completer;
+        return source;
+    }
+    switch (detail::static_completion_of(option)) {
+        case detail::static_completion::offered:
+            source.choices = option.facts.choices;
+            break;
+        case detail::static_completion::directories:
+            source.directive = "dirs";
+            break;
+        case detail::static_completion::files:
+            source.directive = "files";
+            break;
     }
     return source;
 }
@@ -228,7 +236,7 @@ completion_source source_of(const completion_level& level, const completion_targ
     if (level.at != nullptr) {
         if (const completer_function* completer = level.at->positional_completer(name)) {
             completion_source source;
-            source.completer = completer;
+            source.completer = *completer;
             return source;
         }
     }
@@ -249,9 +257,12 @@ variables_map values_before(const request_words& request, std::size_t count,
     const std::vector<std::string> words(request.words.begin(),
                                          request.words.begin() + static_cast<std::ptrdiff_t>(count));
     try {
-        if (declared.root == nullptr) {
-            command_line_parser parser(words);
-            parser.options(*declared.desc).allow_unregistered();
+        command_line_parser parser(words);
+        parser.allow_unregistered();
+        if (declared.root != nullptr) {
+            store(parser.commands(*declared.root).run_commands(), values);
+        } else {
+            parser.options(*declared.desc);
             if (declared.positional != nullptr) {
                 parser.positional(*declared.positional);
             }
@@ -305,16 +316,15 @@ std::string candidates(const request_words& request, const declarations& declare
     const completion_target target = target_of(scan, request);
     const completion_source source = source_of(scan.level, target, declared);
     std::vector<completion_item> items;
-    if (source.choices != nullptr) {
-        for (const std::string& choice : *source.choices) {
-            items.push_back({choice, std::string()});
-        }
-    } else if (source.completer != nullptr) {
+    for (const std::string& choice : source.choices) {
+        items.push_back({choice, std::string()});
+    }
+    if (source.completer) {
         try {
             const variables_map values = values_before(request, target.parsed_words, declared);
             const completion_request asked{target.prefix, request.words, request.current,
                                            &values};
-            items = (*source.completer)(asked);
+            items = source.completer(asked);
         } catch (...) {
             items.clear();
         }

@@ -44,38 +44,26 @@ struct completed_option {
     std::string call;
 };
 
-// kind_of: file names for a path, and for text or a value the semantic says nothing of unless
-// a placeholder of its own (a value_name) names something else than a file or a directory; for
-// a number, a duration or an enumeration none: an empty list of choices, a value with nothing
-// to offer.
+// kind_of: what the program computes where the value has a completer; otherwise file names
+// for a path, and for text or a value the semantic says nothing of unless a placeholder of its
+// own (a value_name) names something else than a file or a directory; for a number, a duration
+// or an enumeration none: an empty list of choices, a value with nothing to offer.
 value_kind kind_of(const detail::declared_option& d) {
-    using type = value_facts::value_type;
     if (!d.takes_value) {
         return value_kind::none;
     }
     if (d.facts.completer) {
         return value_kind::call;
     }
-    if (!d.facts.choices.empty()) {
-        return value_kind::choices;
-    }
-    const std::string& placeholder = d.facts.placeholder;
-    const bool directories = detail::says_directory(placeholder);
-    switch (d.facts.type) {
-        case type::number:
-        case type::duration:
-        case type::enumeration:
+    switch (detail::static_completion_of(d)) {
+        case detail::static_completion::offered:
             return value_kind::choices;
-        case type::text:
-            if (!directories && !detail::says_file(placeholder) && placeholder != arg) {
-                return value_kind::choices;
-            }
-            break;
-        case type::path:
-        case type::unknown:
+        case detail::static_completion::directories:
+            return value_kind::directories;
+        case detail::static_completion::files:
             break;
     }
-    return directories ? value_kind::directories : value_kind::files;
+    return value_kind::files;
 }
 
 // names_of: the names of `option` as typed.

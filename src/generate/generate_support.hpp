@@ -54,6 +54,12 @@ bool says_directory(const std::string& placeholder);
 // or PATHS, in any case).
 bool says_file(const std::string& placeholder);
 
+// static_completion: what a value completes to where the program computes nothing for it:
+// `offered` the choices (none for a number, a duration or an enumeration without choices, or
+// a text whose placeholder names no file), or file or directory names.
+enum class static_completion { offered, files, directories };
+static_completion static_completion_of(const declared_option& d);
+
 // usage_word: one word of the usage line after the program name.
 struct usage_word {
     enum kind_t { options, option, position, alternatives };

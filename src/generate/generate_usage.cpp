@@ -76,6 +76,30 @@ bool upper_ends_with(const std::string& placeholder, std::initializer_list<std::
 
 }  // namespace
 
+static_completion static_completion_of(const declared_option& d) {
+    using type = value_facts::value_type;
+    if (!d.facts.choices.empty()) {
+        return static_completion::offered;
+    }
+    const std::string& placeholder = d.facts.placeholder;
+    const bool directories = says_directory(placeholder);
+    switch (d.facts.type) {
+        case type::number:
+        case type::duration:
+        case type::enumeration:
+            return static_completion::offered;
+        case type::text:
+            if (!directories && !says_file(placeholder) && placeholder != arg) {
+                return static_completion::offered;
+            }
+            break;
+        case type::path:
+        case type::unknown:
+            break;
+    }
+    return directories ? static_completion::directories : static_completion::files;
+}
+
 bool says_directory(const std::string& placeholder) {
     return upper_ends_with(placeholder, {"DIR", "DIRECTORY"});
 }
