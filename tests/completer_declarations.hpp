@@ -53,8 +53,8 @@ inline std::vector<po::completion_item> branches(const po::completion_request& r
     std::ifstream file(repository(request) + "/branches");
     for (std::string line; std::getline(file, line);) {
         const std::size_t tab = line.find('\t');
-        items.push_back({line.substr(0, tab),
-                         tab == std::string::npos ? std::string() : line.substr(tab + 1)});
+        items.push_back(
+            {line.substr(0, tab), tab == std::string::npos ? std::string() : line.substr(tab + 1)});
     }
     return items;
 }
@@ -73,9 +73,8 @@ inline std::vector<po::completion_item> remotes(const po::completion_request& re
 
 // hostile_values: what the shells would read as syntax unless the scripts quote it.
 inline const std::vector<std::string>& hostile_values() {
-    static const std::vector<std::string> values = {"$(touch x)", "two words", "two words more",
-                                                    "it's",       "back\\slash", "a!b",
-                                                    "dq\"x",      "*"};
+    static const std::vector<std::string> values = {
+        "$(touch x)", "two words", "two words more", "it's", "back\\slash", "a!b", "dq\"x", "*"};
     return values;
 }
 
@@ -90,13 +89,12 @@ inline std::unique_ptr<po::command> mygit_tree() {
         .add_options()("branch,b", po::value<std::string>()->completer(branches), "the branch");
     po::command& remote = root->add_command("remote", "manage the remotes").require_command();
     po::command& add = remote.add_command("add", "add a remote");
-    add.options().add_options()("name", po::value<std::string>(), "")(
-        "url", po::value<std::string>(), "");
+    add.options().add_options()("name", po::value<std::string>(), "")("url",
+                                                                      po::value<std::string>(), "");
     add.positional().add("name", 1);
     add.positional().add("url", 1);
     po::command& remove = remote.add_command("remove", "remove a remote");
-    remove.options().add_options()("force", "even if in use")("name", po::value<std::string>(),
-                                                              "");
+    remove.options().add_options()("force", "even if in use")("name", po::value<std::string>(), "");
     remove.positional().add("name", 1);
     remove.positional_completer("name", remotes);
     po::command& rename = remote.add_command("rename", "rename a remote");

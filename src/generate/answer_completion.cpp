@@ -8,6 +8,7 @@
 #include "generate/generate_support.hpp"
 #include "text/display_width.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <ostream>
@@ -249,24 +250,39 @@ completion_source source_of(const completion_level& level, const completion_targ
     return source;
 }
 
+// drop_unregistered: `records` without the options that no declaration names, which store()
+// would refuse: a word the user mistyped leaves the others their values.
+void drop_unregistered(parsed_options& records) {
+    std::vector<option>& options = records.options;
+    options.erase(std::remove_if(options.begin(), options.end(),
+                                 [](const option& record) { return record.unregistered; }),
+                  options.end());
+}
+
 // values_before: the first `count` words parsed and stored; an empty map where they do not
 // parse.
 variables_map values_before(const request_words& request, std::size_t count,
                             const declarations& declared) {
     variables_map values;
-    const std::vector<std::string> words(request.words.begin(),
-                                         request.words.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<std::string> words(
+        request.words.begin(), request.words.begin() + static_cast<std::ptrdiff_t>(count));
     try {
         command_line_parser parser(words);
         parser.allow_unregistered();
         if (declared.root != nullptr) {
-            store(parser.commands(*declared.root).run_commands(), values);
+            parsed_commands parsed = parser.commands(*declared.root).run_commands();
+            for (parsed_options& level : parsed.levels) {
+                drop_unregistered(level);
+            }
+            store(parsed, values);
         } else {
             parser.options(*declared.desc);
             if (declared.positional != nullptr) {
                 parser.positional(*declared.positional);
             }
-            store(parser.run(), values);
+            parsed_options parsed = parser.run();
+            drop_unregistered(parsed);
+            store(parsed, values);
         }
     } catch (...) {
         values = variables_map();
@@ -322,8 +338,7 @@ std::string candidates(const request_words& request, const declarations& declare
     if (source.completer) {
         try {
             const variables_map values = values_before(request, target.parsed_words, declared);
-            const completion_request asked{target.prefix, request.words, request.current,
-                                           &values};
+            const completion_request asked{target.prefix, request.words, request.current, &values};
             items = source.completer(asked);
         } catch (...) {
             items.clear();

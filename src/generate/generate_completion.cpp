@@ -446,14 +446,15 @@ void write_bash(std::ostream& os, const std::string& program,
     const std::string quoting =
         bash_quoting(setup, positional_call || calls_any(options), positional_call ? "0" : "");
     const char* positional = positional_call || positions.empty() ? "0" : "1";
-    os << filled(detail::bash_completion_template(),
-                 {{"PROGRAM", program},
-                  {"FUNCTION", function},
-                  {"OPTION_CASES", cases},
-                  {"QUOTING", quoting},
-                  {"NAMES", names},
-                  {"POSITIONAL", positional},
-                  {"POSITIONAL_CALL", positional_call ? "    " + function + "_positional 0\n" : ""}});
+    os << filled(
+        detail::bash_completion_template(),
+        {{"PROGRAM", program},
+         {"FUNCTION", function},
+         {"OPTION_CASES", cases},
+         {"QUOTING", quoting},
+         {"NAMES", names},
+         {"POSITIONAL", positional},
+         {"POSITIONAL_CALL", positional_call ? "    " + function + "_positional 0\n" : ""}});
 }
 
 // zsh_explanation: a help text as the explanation of an _arguments option, in brackets; none
@@ -570,8 +571,7 @@ void write_zsh(std::ostream& os, const std::string& program,
                                    positions[i].call ? setup.function + "_call" : "_files");
     }
     std::string call;
-    placeholder_values values =
-        zsh_call(setup, calls_any(options) || calls_any(positions), call);
+    placeholder_values values = zsh_call(setup, calls_any(options) || calls_any(positions), call);
     values.insert(values.end(), {{"PROGRAM", program}, {"SPECS", specs}});
     os << filled(detail::zsh_completion_template(), values);
 }
@@ -681,8 +681,9 @@ void write_fish(std::ostream& os, const std::string& program,
         lines += fish_option_line(program, option);
     }
     const std::string call = fish_call(setup, positional_call || calls_any(options));
-    os << filled(detail::fish_completion_template(),
-                 {{"PROGRAM", program}, {"NO_FILES", no_files}, {"OPTIONS", lines}, {"CALL", call}});
+    os << filled(
+        detail::fish_completion_template(),
+        {{"PROGRAM", program}, {"NO_FILES", no_files}, {"OPTIONS", lines}, {"CALL", call}});
 }
 
 // ---- a tree of commands ----------------------------------------------------------------------
@@ -793,10 +794,11 @@ void write_bash_tree(std::ostream& os, const std::string& program,
                 commands += (commands.empty() ? "" : " ") + single_quoted(child.name);
             }
         }
-        level_cases += "        " + std::to_string(i) + ") names=(" +
-                       bash_names(levels[i].accepted) + ") commands=(" + commands +
-                       ") positional=" +
-                       (positional_call || levels[i].positions.empty() ? "0" : "1") + " ;;\n";
+        level_cases +=
+            "        " + std::to_string(i) + ") names=(" + bash_names(levels[i].accepted) +
+            ") commands=(" + commands +
+            ") positional=" + (positional_call || levels[i].positions.empty() ? "0" : "1") +
+            " ;;\n";
     }
     os << filled(detail::bash_commands_completion_template(),
                  {{"PROGRAM", program},
@@ -975,7 +977,8 @@ void write_completion(std::ostream& os, shell s, const std::string& program,
                       const completion_options& options) {
     check_program(program);
     const call_setup setup = call_setup_of(program, options);
-    const std::vector<completed_option> completed = completed_options(desc, setup.function + "_call");
+    const std::vector<completed_option> completed =
+        completed_options(desc, setup.function + "_call");
     const std::vector<completed_position> positions = completed_positions(positional, desc);
     switch (s) {
         case shell::bash:
