@@ -78,7 +78,7 @@ inline const std::vector<std::string>& hostile_values() {
     return values;
 }
 
-inline std::unique_ptr<po::command> mygit_tree() {
+inline std::unique_ptr<po::command> mygit_with_completers() {
     auto root = std::make_unique<po::command>("mygit", "a version control tool");
     po::options_description global;
     global.add_options()("repo", po::value<std::string>()->value_name("DIR"), "the repository")(

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
                                   argot_test::completer_settings())) {
             return 0;
         }
-    } else if (po::answer_completion(argc, argv, *argot_test::mygit_tree(), std::cout,
+    } else if (po::answer_completion(argc, argv, *argot_test::mygit_with_completers(), std::cout,
                                      argot_test::completer_settings())) {
         return 0;
     }

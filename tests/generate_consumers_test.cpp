@@ -4,8 +4,10 @@
 // shellcheck, zsh and fish check the scripts and their templates. A test whose program is not
 // installed is skipped with a message, and fails where CI=true: .ci/run installs them all.
 #include <quill/argot/command.hpp>
+#include <quill/argot/completion.hpp>
 #include <quill/argot/generate.hpp>
 
+#include "completer_declarations.hpp"
 #include "mygit_tree.hpp"
 #include "relay_declarations.hpp"
 
@@ -916,28 +918,48 @@ void PrintTo(const insertion_setup& setup, std::ostream* os) {
 
 class BashInsertion : public ::testing::TestWithParam<insertion_setup> {};
 
-// expect_insertions: types each of `cases` after "hostile " and a tab in an interactive bash that
-// has `script` as the completion of "hostile", as `setup` gives it.
+// insertion_program: the program that the typed lines run: by default a stand-in named
+// "hostile" that writes down the arguments it receives; or `executable` under `name`, which
+// writes them to the file that ARGOT_TEST_RECEIVED names. `files` are written in the directory
+// the lines run in; no text of `never_shown` may reach the terminal.
+struct insertion_program {
+    std::string name = "hostile";
+    std::string executable;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> never_shown;
+};
+
+// expect_insertions: types each of `cases` after the program's name and a tab in an
+// interactive bash that has `script` as the completion of the program, as `setup` gives it.
 void expect_insertions(const std::string& script, const std::vector<insertion_case>& cases,
-                       const insertion_setup& setup) {
+                       const insertion_setup& setup, const insertion_program& run = {}) {
     const std::string bash = program_path("bash");
     ARGOT_NEED(!bash.empty(), "bash is not installed (apt-get install bash)");
     ARGOT_NEED(fs::exists("/usr/share/bash-completion/bash_completion"),
                "bash-completion is not installed (apt-get install bash-completion)");
     const scratch_directory scratch;
-    scratch.write("user/completions/hostile", script);
+    scratch.write("user/completions/" + run.name, script);
     const fs::path received = scratch.path() / "received";
-    const fs::path program = scratch.write(
-        "bin/hostile", "#!/bin/sh\nprintf '%s\\0' \"$@\" >" + sh_quoted(received.string()) + "\n");
-    fs::permissions(program, fs::perms::owner_all);
+    if (run.executable.empty()) {
+        const fs::path program =
+            scratch.write("bin/" + run.name, "#!/bin/sh\nprintf '%s\\0' \"$@\" >" +
+                                                 sh_quoted(received.string()) + "\n");
+        fs::permissions(program, fs::perms::owner_all);
+    } else {
+        fs::create_directories(scratch.path() / "bin");
+        fs::create_symlink(run.executable, scratch.path() / "bin" / run.name);
+    }
     const fs::path work = scratch.path() / "work";
     for (const char* file : {"two words", "it's", "another.log"}) {
         scratch.write(std::string("work/") + file, "");
     }
+    for (const auto& [file, text] : run.files) {
+        scratch.write("work/" + file, text);
+    }
     const fs::path rc = scratch.write(
         "rc.bash",
         std::string("PS1='") + terminal_bash::prompt +
-            "'\nSCRIPT=" + sh_quoted((scratch.path() / "user/completions/hostile").string()) +
+            "'\nSCRIPT=" + sh_quoted((scratch.path() / "user/completions" / run.name).string()) +
             "\ntw=two\nBASH_COMPLETION_USER_DIR=" + sh_quoted((scratch.path() / "user").string()) +
             "\n" + setup.lines + "\ncd " + sh_quoted(work.string()) + "\n");
     const char* path = std::getenv("PATH");
@@ -945,19 +967,23 @@ void expect_insertions(const std::string& script, const std::vector<insertion_ca
                         {"HOME=" + (scratch.path() / "home").string(),
                          "PATH=" + (scratch.path() / "bin").string() + ":" +
                              (path != nullptr ? path : "/usr/bin:/bin"),
-                         "TERM=dumb", "INPUTRC=/dev/null", "HISTFILE=/dev/null"});
+                         "TERM=dumb", "INPUTRC=/dev/null", "HISTFILE=/dev/null",
+                         "ARGOT_TEST_RECEIVED=" + received.string()});
     ASSERT_TRUE(shell.started()) << "no pseudo-terminal for bash";
     ASSERT_TRUE(shell.wait_for_prompt()) << shell.last_output();
     for (const insertion_case& c : cases) {
         SCOPED_TRACE(c.typed);
         fs::remove(received);
-        ASSERT_TRUE(shell.type(std::string("hostile ") + c.typed + "\t\r")) << shell.last_output();
+        ASSERT_TRUE(shell.type(run.name + " " + c.typed + "\t\r")) << shell.last_output();
         std::ifstream file(received, std::ios::binary);
         std::vector<std::string> arguments;
         for (std::string argument; std::getline(file, argument, '\0');) {
             arguments.push_back(argument);
         }
         EXPECT_EQ(arguments, c.received) << shell.last_output();
+        for (const std::string& text : run.never_shown) {
+            EXPECT_EQ(shell.last_output().find(text), std::string::npos) << shell.last_output();
+        }
     }
     EXPECT_FALSE(fs::exists(work / "x")) << "a reply ran as a command";
 }
@@ -1486,6 +1512,170 @@ TEST_P(Completion, OffersEveryNameAndTheNegationButNoDeprecatedOne) {
         std::vector<std::string> expected = c.offered;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+    }
+}
+
+// ---- completion that asks the program ---------------------------------------------------------
+
+// The program of completer_declarations.hpp, as "mygit" and as "mytool", and what its
+// completers read in the directory the shells complete in.
+const std::string completion_program = ARGOT_TEST_COMPLETION_PROGRAM;
+
+const std::map<std::string, std::string> repository_files = {
+    {"branches", "main\nmaint\trelease line\nfeature\n"},
+    {"mygit.conf",
+     "remote.origin = https://example.com/origin\nremote.upstream = https://example.com/up\n"},
+    {"other/branches", "trunk\n"},
+    {"other/mygit.conf", "remote.fork = https://example.com/fork\n"},
+    {"alpha.txt", ""},
+    {"another.log", ""}};
+
+std::vector<completion_case> computed_completion_cases() {
+    return {
+        // An option's value, in the next word and after "=", from a file the program reads.
+        {"mygit checkout --branch ", {"feature", "main", "maint"}},
+        {"mygit checkout --branch ma", {"main", "maint"}},
+        {"mygit checkout --branch=mai", {"main", "maint"}},
+        {"mygit checkout -b f", {"feature"}},
+        // The completer reads the --repo given before.
+        {"mygit --repo other checkout --branch ", {"trunk"}},
+        {"mygit --repo=other checkout -b ", {"trunk"}},
+        {"mygit checkout --repo other -b ", {"trunk"}},
+        // Positional arguments of a command: its own completer, its option's, and none.
+        {"mygit remote remove ", {"origin", "upstream"}},
+        {"mygit remote remove u", {"upstream"}},
+        {"mygit --repo other remote remove ", {"fork"}},
+        {"mygit remote rename ", {"origin", "upstream"}},
+        {"mygit remote rename origin a", {"alpha.txt", "another.log"}},
+        // What has no completer stays as it was.
+        {"mygit remote ", {"add", "remove", "rename"}},
+        {"mygit remote remove --f", {"--force"}},
+        {"mygit remote add a", {"alpha.txt", "another.log"}},
+        {"mygit --repo ", {"other"}},
+        // Values that each shell's quoting must carry through unchanged.
+        {"mygit odd --pick ", argot_test::hostile_values()},
+        {"mygit odd --pick it", {"it's"}},
+        {"mygit odd --pick=two", {"two words", "two words more"}},
+        // A completer that throws, prints to standard output or takes too long: nothing.
+        {"mygit fault --throws ", {}},
+        {"mygit fault --prints ", {}},
+        {"mygit fault --slow ", {}},
+        // One description: an option's value and the first positional argument are computed,
+        // the second is a file name.
+        {"mytool --branch ", {"feature", "main", "maint"}},
+        {"mytool --repo other -b ", {"trunk"}},
+        {"mytool ", {"origin", "upstream"}},
+        {"mytool --repo=other f", {"fork"}},
+        {"mytool origin a", {"alpha.txt", "another.log"}},
+        {"mytool --re", {"--remote", "--repo"}},
+    };
+}
+
+// computed_scripts: the scripts of "mygit" and "mytool" for `s`, as the program's settings
+// give them.
+std::map<std::string, std::string> computed_scripts(po::shell s) {
+    std::ostringstream mygit;
+    po::write_completion(mygit, s, *argot_test::mygit_with_completers(),
+                         argot_test::completer_settings());
+    const argot_test::mytool_declarations mytool;
+    std::ostringstream tool;
+    po::write_completion(tool, s, "mytool", mytool.desc, &mytool.positional,
+                         argot_test::completer_settings());
+    return {{"mygit", mygit.str()}, {"mytool", tool.str()}};
+}
+
+TEST_P(Completion, AsksTheProgramForComputedValues) {
+    const completion_setup& setup = GetParam();
+    ARGOT_NEED(installed(setup.program),
+               setup.program << " is not installed (apt-get install " << setup.program << ")");
+    const scratch_directory scratch;
+    fs::create_directories(scratch.path() / "bin");
+    for (const char* name : {"mygit", "mytool"}) {
+        fs::create_symlink(completion_program, scratch.path() / "bin" / name);
+    }
+    const fs::path work = scratch.path() / "work";
+    for (const auto& [file, text] : repository_files) {
+        scratch.write("work/" + file, text);
+    }
+    const std::map<std::string, std::string> scripts = computed_scripts(setup.shell);
+    const std::string path = "PATH=" + sh_quoted((scratch.path() / "bin").string()) + ":\"$PATH\"";
+    const auto complete = [&](const std::string& line) {
+        const std::string program = line.substr(0, line.find(' '));
+        const fs::path file =
+            scratch.write(std::string(setup.directory) + "/" + setup.before + program + setup.after,
+                          scripts.at(program));
+        return scratch.run(path + " " + setup.invocation + " " +
+                               sh_quoted(data_dir + "/completion/" + setup.harness) + " " +
+                               setup.mode + " " + sh_quoted(file.string()) + " " + sh_quoted(line),
+                           work);
+    };
+    for (const completion_case& c : computed_completion_cases()) {
+        SCOPED_TRACE(c.line);
+        const command_result completed = complete(c.line);
+        ARGOT_NEED(completed.status != 77,
+                   setup.name << ": " << completed.errors << " (the harness lacks what it needs)");
+        ASSERT_EQ(completed.status, 0) << completed.errors;
+        std::vector<std::string> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(completed.output, c.line), expected) << completed.errors;
+        if (c.offered.empty()) {
+            // Nothing of what the program printed, or of its errors, reaches the shell.
+            EXPECT_EQ(completed.output + completed.errors, "");
+        }
+    }
+    if (setup.shell == po::shell::fish) {
+        // fish shows the descriptions that the program answers.
+        EXPECT_EQ(complete("mygit remote remove o").output, "origin\thttps://example.com/origin\n");
+        EXPECT_EQ(complete("mygit checkout -b mai").output,
+                  "main\tthe branch\nmaint\trelease line\n");
+    }
+    EXPECT_FALSE(fs::exists(work / "x")) << "a value ran as a command";
+}
+
+// What the user types after "mygit ", before a tab, and what the program receives: the values
+// it computed, quoted as choices are; a line left as it was where a completer fails.
+const std::vector<insertion_case> computed_insertion_cases = {
+    {"odd --pick \\$", {"odd", "--pick", "$(touch x)"}},
+    {"odd --pick i", {"odd", "--pick", "it's"}},
+    {"odd --pick 'i", {"odd", "--pick", "it's"}},
+    {"odd --pick \"d", {"odd", "--pick", "dq\"x"}},
+    {"odd --pick b", {"odd", "--pick", "back\\slash"}},
+    {"odd --pick a", {"odd", "--pick", "a!b"}},
+    {"odd --pick \\*", {"odd", "--pick", "*"}},
+    {"odd --pick tw", {"odd", "--pick", "two words"}},
+    {"odd --pick 'two words m", {"odd", "--pick", "two words more"}},
+    {"odd --pick=i", {"odd", "--pick=it's"}},
+    {"--repo other checkout -b t", {"--repo", "other", "checkout", "-b", "trunk"}},
+    {"remote remove u", {"remote", "remove", "upstream"}},
+    // Each of these completers would offer "xylophone".
+    {"fault --throws x", {"fault", "--throws", "x"}},
+    {"fault --prints x", {"fault", "--prints", "x"}},
+    {"fault --slow x", {"fault", "--slow", "x"}},
+};
+
+TEST_P(BashInsertion, TheProgramReceivesTheValueItComputed) {
+    insertion_program mygit;
+    mygit.name = "mygit";
+    mygit.executable = completion_program;
+    mygit.files = repository_files;
+    mygit.never_shown = {"printed", "no candidates", "xylophone"};
+    expect_insertions(computed_scripts(po::shell::bash).at("mygit"), computed_insertion_cases,
+                      GetParam(), mygit);
+}
+
+// The scripts that call the program back, for the checkers of their shells.
+TEST(CompletionScripts, CallingScriptsPassTheirCheckers) {
+    const scratch_directory scratch;
+    for (const script_checker& checker : script_checkers) {
+        ARGOT_NEED(installed(checker.program), checker.program << " is not installed");
+        for (const auto& [program, script] : computed_scripts(checker.shell)) {
+            SCOPED_TRACE(std::string(checker.program) + " on " + program);
+            const fs::path file = scratch.write(program, script);
+            const command_result checked =
+                scratch.run(checker.command + sh_quoted(file.string()), scratch.path());
+            EXPECT_EQ(checked.status, 0);
+            EXPECT_EQ(checked.output + checked.errors, "");
+        }
     }
 }
 

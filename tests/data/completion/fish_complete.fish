@@ -15,11 +15,14 @@ switch $mode
     case source
         source $script; or exit 2
     case autoload
-        # fish loads the completions of a command only once it finds the command.
-        set stub (mktemp -d); or exit 2
-        printf '#!/bin/sh\n' >$stub/$program
-        chmod +x $stub/$program
-        set -p PATH $stub
+        # fish loads the completions of a command only once it finds the command: one that
+        # is not installed gets a stand-in.
+        if not command -q $program
+            set stub (mktemp -d); or exit 2
+            printf '#!/bin/sh\n' >$stub/$program
+            chmod +x $stub/$program
+            set -p PATH $stub
+        end
         set -p fish_complete_path (dirname $script)
     case '*'
         exit 2
