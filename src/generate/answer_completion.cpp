@@ -133,24 +133,30 @@ bool takes_next(const detail::declared_option* option) {
 void read_word(word_scan& scan, const std::string& word) {
     if (scan.expecting != nullptr) {
         scan.expecting = nullptr;
-    } else if (scan.dashdash) {
-        ++scan.positions;
-    } else if (word == "--") {
+        return;
+    }
+    // After "--" every word is a positional argument, and none names a command.
+    const bool option = !scan.dashdash && word.size() > 1 && word.front() == '-';
+    const command* child = option || scan.dashdash || scan.level.at == nullptr
+                               ? nullptr
+                               : scan.level.at->find_command(word);
+    if (option && word == "--") {
         scan.dashdash = true;
-    } else if (word.compare(0, 2, "--") == 0) {
-        const detail::declared_option* option = named(scan.level, word);
-        scan.expecting = takes_next(option) ? option : nullptr;
-    } else if (word.size() > 1 && word.front() == '-') {
+    } else if (option && word[1] == '-') {
+        const detail::declared_option* named_option = named(scan.level, word);
+        scan.expecting = takes_next(named_option) ? named_option : nullptr;
+    } else if (option) {
         // A group of short names ends at the first one that takes a value.
         for (std::size_t j = 1; j < word.size(); ++j) {
-            const detail::declared_option* option = named(scan.level, std::string{'-', word[j]});
-            if (option != nullptr && option->takes_value) {
-                scan.expecting = j + 1 == word.size() && takes_next(option) ? option : nullptr;
+            const detail::declared_option* short_option =
+                named(scan.level, std::string{'-', word[j]});
+            if (short_option != nullptr && short_option->takes_value) {
+                scan.expecting =
+                    j + 1 == word.size() && takes_next(short_option) ? short_option : nullptr;
                 break;
             }
         }
-    } else if (const command* child =
-                   scan.level.at != nullptr ? scan.level.at->find_command(word) : nullptr) {
+    } else if (child != nullptr) {
         scan.level = level_of(*child);
         scan.positions = 0;
     } else {

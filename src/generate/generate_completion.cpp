@@ -822,8 +822,9 @@ std::string zsh_level_specs(const completed_level& level, const std::string& fun
     const std::string commands = function + "_commands";
     const bool named = !level.commands.empty();
     for (std::size_t i = 0; i < level.positions.size(); ++i) {
-        const std::string action = level.positions[i].call ? function + "_call" : "_files";
-        specs += zsh_position_spec(i, level.positions[i], named ? commands + " " + action : action);
+        std::string action = named ? commands + " " : std::string();
+        action += level.positions[i].call ? function + "_call" : "_files";
+        specs += zsh_position_spec(i, level.positions[i], action);
     }
     if (named && (level.positions.empty() || !level.positions.back().unlimited)) {
         specs += " \\\n        " + single_quoted("*:command:" + commands);
