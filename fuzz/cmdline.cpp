@@ -809,6 +809,17 @@ std::string library_outcome(const po::command& root, const std::vector<std::stri
             }
         }
         require(parsed.names().size() + 1 == parsed.path.size(), "names() differs from path");
+        if (!parsed.missing_command_path.empty()) {
+            // The model reads no values: storing them may refuse what it lets pass, but
+            // notify() raises the missing command before anything else.
+            po::variables_map vm;
+            try {
+                po::store(parsed, vm);
+            } catch (const po::error&) {
+            }
+            po::notify(vm);
+            require(false, "notify() let a missing command pass");
+        }
     } catch (const po::error& e) {
         return error_kind(e) + ": " + e.what() + " @" + std::to_string(e.origin().position);
     }

@@ -146,7 +146,9 @@ TEST(CommandParse, RefusesWhatNoLevelTakesFromWhereItStands) {
     for (const example& e : examples) {
         SCOPED_TRACE(testing::PrintToString(e.args));
         try {
-            tool.parse(e.args);
+            argot::variables_map vm;
+            argot::store(tool.parse(e.args), vm);
+            argot::notify(vm);
             ADD_FAILURE() << "no error";
         } catch (const argot::error& error) {
             EXPECT_EQ(std::string(error.what()), e.what);
@@ -189,8 +191,15 @@ TEST(CommandParse, UnknownCommandsSuggestTheVisibleCommandsAndDescribeThemselves
             }
         }
     }
+    // A missing command is raised by notify(), after the program could answer --help.
+    const argot::parsed_commands unfinished = tool.parse({"remote", "-v"});
+    EXPECT_EQ(unfinished.missing_command_path, "mygit remote");
+    argot::variables_map vm;
+    argot::store(unfinished, vm);
+    EXPECT_EQ(vm.count("verbose"), 1U);
+    EXPECT_TRUE(tool.parse({"remote", "rm", "x"}).missing_command_path.empty());
     try {
-        tool.parse({"remote"});
+        argot::notify(vm);
         ADD_FAILURE() << "no error";
     } catch (const argot::missing_command& error) {
         EXPECT_EQ(error.path(), "mygit remote");
@@ -214,8 +223,15 @@ TEST(CommandParse, StoresEveryLevelAndRequiresOnlyTheOptionsOfTheChosenPath) {
     EXPECT_NO_THROW(stored(tool.parse({"status"})));
     EXPECT_EQ(stored(tool.parse({"commit", "-m", "x"}))["commit.message"].as<std::string>(), "x");
     EXPECT_THROW_WHAT(stored(tool.parse({"commit"})), argot::required_option,
-                      "the option '--commit.message' is required but missing");
-    EXPECT_THROW(stored(tool.parse({"remote", "add", "o"})), argot::required_option);
+                      "the option '--message' is required but missing");
+    // The user knows a required option of a command by its own name, not by its key.
+    try {
+        stored(tool.parse({"remote", "add", "o"}));
+        ADD_FAILURE() << "no error";
+    } catch (const argot::required_option& e) {
+        EXPECT_EQ(std::string(e.what()), "the option '--url' is required but missing");
+        EXPECT_EQ(argot::describe(e), "the argument URL is required but missing");
+    }
 }
 
 TEST(CommandParse, AnOptionGivenAtTwoLevelsIsGivenTwice) {

@@ -3,8 +3,10 @@
 
 namespace quill::argot {
 
-message_templates message_templates::english() {
-    message_templates t;
+namespace {
+
+// english_names: where a problem is, and the sentences about names and syntax.
+void english_names(message_templates& t) {
     t.on_the_command_line = "on the command line";
     t.at_argument = " at argument ";
     t.in_file = "in ";
@@ -32,6 +34,10 @@ message_templates message_templates::english() {
     t.no_value_given = "no value given for option {option} {where}";
     t.unrecognized_line = "unrecognized line {line} {where}";
     t.syntax_error = "{text} {tokens} {where}";
+}
+
+// english_values: the sentences about values, groups, arguments, files and commands.
+void english_values(message_templates& t) {
     t.invalid_value = "invalid value {value} for option {option} {where}";
     t.invalid_value_in_environment = "invalid value {value} {where}";
     t.it_must_be = "; it must be {choices}";
@@ -69,11 +75,10 @@ message_templates message_templates::english() {
     t.removed_in_environment = "the option {where} was removed: {message}";
     t.deprecated_option = "the option {option} {where} is deprecated: {message}";
     t.deprecated_in_environment = "the option {where} is deprecated: {message}";
-    return t;
 }
 
-message_templates message_templates::german() {
-    message_templates t;
+// german_names: where a problem is, and the sentences about names and syntax.
+void german_names(message_templates& t) {
     t.on_the_command_line = "in der Befehlszeile";
     t.at_argument = " bei Argument ";
     t.in_file = "in der Datei ";
@@ -101,6 +106,10 @@ message_templates message_templates::german() {
     t.no_value_given = "für die Option {option} {where} ist kein Wert angegeben";
     t.unrecognized_line = "unverständlicher Eintrag {line} {where}";
     t.syntax_error = "{text} {tokens} {where}";
+}
+
+// german_values: the sentences about values, groups, arguments, files and commands.
+void german_values(message_templates& t) {
     t.invalid_value = "ungültiger Wert {value} für die Option {option} {where}";
     t.invalid_value_in_environment = "ungültiger Wert {value} {where}";
     t.it_must_be = "; erlaubt sind {choices}";
@@ -140,6 +149,21 @@ message_templates message_templates::german() {
     t.removed_in_environment = "die Option {where} wurde entfernt: {message}";
     t.deprecated_option = "die Option {option} {where} ist veraltet: {message}";
     t.deprecated_in_environment = "die Option {where} ist veraltet: {message}";
+}
+
+}  // namespace
+
+message_templates message_templates::english() {
+    message_templates t;
+    english_names(t);
+    english_values(t);
+    return t;
+}
+
+message_templates message_templates::german() {
+    message_templates t;
+    german_names(t);
+    german_values(t);
     return t;
 }
 

@@ -142,7 +142,7 @@ std::string page_file(const std::string& directory, const std::string& page_name
         throw std::invalid_argument("the manual page '" + page_name +
                                     "' cannot be written: a command name holds a slash");
     }
-    const std::string name = page_name + "." + section;
+    std::string name = page_name + "." + section;
     if (directory.empty()) {
         return name;
     }

@@ -579,8 +579,7 @@ void write_roff_environment(std::ostream& os, const std::string& prefix,
     bool any = false;
     for (const detail::environment_entry& entry : entries) {
         const detail::declared_option d = detail::declared(*entry.option);
-        if (prefix.empty() || d.long_name.empty() || d.wildcard ||
-            d.deprecated_only) {
+        if (prefix.empty() || d.long_name.empty() || d.wildcard || d.deprecated_only) {
             continue;
         }
         const std::string name = roff_bold(roff_text("--" + d.long_name, true));

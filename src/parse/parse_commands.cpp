@@ -360,20 +360,6 @@ level_scan read_level(const command& level, std::vector<std::string> args, std::
     return scan;
 }
 
-[[noreturn]] void refuse_missing_command(const command& level, const std::string& path) {
-    std::vector<std::string> names;
-    for (const std::shared_ptr<command>& child : level.commands()) {
-        if (!child->is_hidden()) {
-            names.push_back(child->name());
-        }
-    }
-    missing_command missing(path, names);
-    option_origin origin;
-    origin.kind = option_origin::command_line;
-    missing.set_origin(origin);
-    throw missing;
-}
-
 }  // namespace
 
 namespace detail {
@@ -388,7 +374,7 @@ parsed_commands parse_command_levels(std::vector<std::string> args, const comman
         level_scan scan = read_level(*level, std::move(args), base, path, how, parsed);
         if (scan.child == nullptr) {
             if (level->command_required()) {
-                refuse_missing_command(*level, path);
+                parsed.missing_command_path = path;
             }
             return parsed;
         }
@@ -405,6 +391,7 @@ wparsed_commands commands_as_wide(const parsed_commands& parsed) {
     wide.path = parsed.path;
     wide.level_options = parsed.level_options;
     wide.level_positional = parsed.level_positional;
+    wide.missing_command_path = parsed.missing_command_path;
     wide.levels.reserve(parsed.levels.size());
     for (const parsed_options& level : parsed.levels) {
         wide.levels.emplace_back(level);

@@ -94,7 +94,9 @@ variables_map::variables_map(const variables_map& other)
       std::map<std::string, variable_value>(other),
       m_required(other.m_required),
       m_required_arguments(other.m_required_arguments),
-      m_groups(other.m_groups) {
+      m_typed_names(other.m_typed_names),
+      m_groups(other.m_groups),
+      m_missing_command(other.m_missing_command) {
     auto copy = begin();
     for (const auto& entry : static_cast<const std::map<std::string, variable_value>&>(other)) {
         copy->second.m_final = entry.second.m_final;
@@ -109,7 +111,9 @@ variables_map& variables_map::operator=(const variables_map& other) {
         std::map<std::string, variable_value>::swap(copy);
         m_required.swap(copy.m_required);
         m_required_arguments.swap(copy.m_required_arguments);
+        m_typed_names.swap(copy.m_typed_names);
         m_groups.swap(copy.m_groups);
+        m_missing_command.swap(copy.m_missing_command);
     }
     return *this;
 }
@@ -499,9 +503,9 @@ void variables_map::note_required(const options_description& desc) {
 
 namespace {
 
-// argument_name: the name of the positional argument that `option`, whose key is `key`,
-// stands for, as a message shows it: its value_name, or its key in capitals.
-std::string argument_name(const option_description& option, const std::string& key) {
+// argument_name: the name of the positional argument that `option`, which the user knows as
+// `name`, stands for, as a message shows it: its value_name, or `name` in capitals.
+std::string argument_name(const option_description& option, const std::string& name) {
     const value_facts facts = detail::option_access::semantic(option).facts();
     const bool named =
         !facts.placeholder.empty() && facts.placeholder != arg &&
@@ -509,7 +513,7 @@ std::string argument_name(const option_description& option, const std::string& k
     if (named) {
         return facts.placeholder;
     }
-    std::string upper = key;
+    std::string upper = name;
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -527,7 +531,9 @@ void variables_map::note_required_arguments(const options_description& desc,
         const option_description& option = *desc.m_options[position];
         const std::string& key = option.key(no_option_text);
         if (!key.empty() && std::find(names.begin(), names.end(), key) != names.end()) {
-            m_required_arguments.emplace(key, argument_name(option, key));
+            const auto typed = m_typed_names.find(key);
+            m_required_arguments.emplace(
+                key, argument_name(option, typed != m_typed_names.end() ? typed->second : key));
         }
     }
 }
@@ -535,7 +541,10 @@ void variables_map::note_required_arguments(const options_description& desc,
 void variables_map::check_required() const {
     for (const std::string& key : m_required) {
         if (!given(*this, key)) {
-            required_option missing("the option '" + shown_name(key) + "' is required but missing");
+            const auto typed = m_typed_names.find(key);
+            required_option missing("the option '" +
+                                    shown_name(typed != m_typed_names.end() ? typed->second : key) +
+                                    "' is required but missing");
             const auto argument = m_required_arguments.find(key);
             if (argument != m_required_arguments.end()) {
                 // The user never typed the option: a word is missing from the command line.
@@ -547,6 +556,20 @@ void variables_map::check_required() const {
             throw missing;
         }
     }
+}
+
+void variables_map::check_missing_command() const {
+    if (m_missing_command.empty()) {
+        return;
+    }
+    missing_command missing(
+        m_missing_command.front(),
+        std::vector<std::string>(m_missing_command.begin() + 1, m_missing_command.end()));
+    // The end of the line, where the command should have come, is no argument.
+    option_origin origin;
+    origin.kind = option_origin::command_line;
+    missing.set_origin(origin);
+    throw missing;
 }
 
 void variables_map::note_groups(const options_description& desc) {
@@ -656,6 +679,7 @@ void store(const wparsed_options& options, variables_map& m) {
 }
 
 void notify(variables_map& vm) {
+    vm.check_missing_command();
     vm.check_required();
     vm.check_groups();
     for (const auto& [key, value] : static_cast<std::map<std::string, variable_value>&>(vm)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quill::argot {
@@ -237,7 +238,12 @@ std::vector<std::string> candidate_texts(wide_count amount, std::intmax_t den) {
         }
         const std::string tail = rest == 0 ? std::string() : amount_text(rest, lengths[last]);
         if (rest == 0 || !tail.empty()) {
-            candidates.push_back(text + (rest == 0 ? "" : tail + std::string(units[last].name)));
+            std::string candidate = text;
+            if (rest != 0) {
+                candidate += tail;
+                candidate += units[last].name;
+            }
+            candidates.push_back(std::move(candidate));
         }
     }
     return candidates;
@@ -254,7 +260,7 @@ bool shorter(const std::string& a, const std::string& b) {
 // (see shorter); `fallback` when none does.
 template <class ReadsBack>
 std::string shortest(const std::vector<std::string>& candidates, ReadsBack reads_back,
-                     std::string fallback) {
+                     const std::string& fallback) {
     const std::string* best = nullptr;
     for (const std::string& candidate : candidates) {
         if (!candidate.empty() && (best == nullptr || shorter(candidate, *best)) &&
@@ -285,7 +291,7 @@ std::string floating_duration_text(Float ticks, std::intmax_t num, std::intmax_t
             seconds * 1e9L / static_cast<long double>(static_cast<std::uint64_t>(unit.nanoseconds));
         candidates.push_back(detail::exact_text(static_cast<Float>(in_unit)) +
                              std::string(unit.name));
-        if (candidates.back().find_first_of("e") != std::string::npos) {
+        if (candidates.back().find('e') != std::string::npos) {
             candidates.back().clear();  // an exponent is no part of a duration's text
         }
     }
@@ -342,7 +348,7 @@ bool detail::read_duration(const std::string& text, std::intmax_t num, std::intm
 std::string detail::duration_text(std::uintmax_t ticks, std::intmax_t num, std::intmax_t den) {
     wide_count tick = 0;
     wide_count amount = 0;
-    const std::string bare = whole_text(ticks);
+    std::string bare = whole_text(ticks);
     if (ticks == 0) {
         return "0s";
     }

@@ -137,6 +137,11 @@ public:
     std::vector<basic_parsed_options<Char>> levels;
     std::vector<std::shared_ptr<const options_description>> level_options;
     std::vector<std::shared_ptr<const positional_options_description>> level_positional;
+    // missing_command_path: when the line ends at a command that requires a command
+    // (command::require_command), the names typed up to it, the program's first ("mygit
+    // remote"); empty otherwise. store() hands it on to the map, where notify() raises
+    // missing_command, so that a program can answer --help first, as for a required option.
+    std::string missing_command_path;
 
     // names: the names of the commands of path below the root ({"remote", "add"}): the name
     // each was declared with, also where the user typed an alias.
@@ -155,8 +160,9 @@ using wparsed_commands = basic_parsed_commands<wchar_t>;
 // selects it, and the rest of the line belongs to the child. A positional argument at a level
 // with children that names none of them is one of the level's positional arguments when it
 // declares some, and raises unknown_command otherwise; a level that requires a command where
-// the line ends raises missing_command. After "--" nothing selects a command. Raises what
-// command_line_parser::run raises, with origins in the whole argument list.
+// the line ends gives a missing_command_path, which notify() raises as missing_command. After
+// "--" nothing selects a command. Raises what command_line_parser::run raises, with origins in
+// the whole argument list.
 QUILL_ARGOT_API parsed_commands parse_commands(int argc, const char* const argv[],
                                                const command& root,
                                                int style = command_line_style::default_style);
@@ -170,7 +176,8 @@ QUILL_ARGOT_API wparsed_commands parse_commands(int argc, wchar_t** argv, const 
 
 // store: stores every level of `commands` into `m` as store() stores one bundle. Required
 // options, and the arguments that stand for them, are checked by notify() for the commands of
-// the chosen path only.
+// the chosen path only; so is a command that the last of them requires (missing_command_path),
+// which notify() raises as missing_command before the required options.
 QUILL_ARGOT_API void store(const parsed_commands& commands, variables_map& m, bool utf8 = false);
 QUILL_ARGOT_API void store(const wparsed_commands& commands, variables_map& m);
 

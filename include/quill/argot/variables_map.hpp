@@ -179,14 +179,21 @@ private:
     // store_levels: the passes of store() over the bundles of the levels of a command line as
     // over one bundle, so that an option given at two levels is given twice.
     void store_levels(const std::vector<const parsed_options*>& levels, bool utf8);
+    void check_missing_command() const;
 
     // The keys of the required options of the descriptions stored so far: sorted, each once.
     std::vector<std::string> m_required;
     // Of those, the ones that stand for a positional argument, with the argument's name as the
     // user reads it in a message (URL).
     std::map<std::string, std::string> m_required_arguments;
+    // Of the required options of commands below the root, the names their users type ("message"
+    // for the key "commit.message"), which the errors about them say.
+    std::map<std::string, std::string> m_typed_names;
     // The option groups of the descriptions stored so far, each once, in the order met.
     std::vector<detail::option_group> m_groups;
+    // A command line that ended where a command was required: the names typed up to there,
+    // then the commands that could have followed; empty when none did.
+    std::vector<std::string> m_missing_command;
 
     friend void store(const parsed_options& options, variables_map& m, bool utf8);
     friend void store(parsed_options&& options, variables_map& m, bool utf8);
