@@ -1052,7 +1052,8 @@ std::unique_ptr<po::command> vcs_tree() {
     commit.options().add_options()("message,m", po::value<std::string>()->value_name("MSG"),
                                    "the message")(
         "cleanup", po::value<std::string>()->choices({"strip", "verbatim"}), "how to clean")(
-        "paths", po::value<std::vector<std::string>>(), "");
+        "depth", po::value<unsigned>(), "how deep")("paths", po::value<std::vector<std::string>>(),
+                                                    "");
     commit.positional().add("paths", -1);
     root->add_command("debug", "inspect the store")
         .hidden()
@@ -1105,6 +1106,9 @@ std::vector<completion_case> command_completion_cases() {
         {"vcs -vc ", every_file},
         {"vcs commit --cleanup ", {"strip", "verbatim"}},
         {"vcs commit -m an", {}},
+        // A number is no file name.
+        {"vcs commit --depth ", {}},
+        {"vcs commit --depth=a", {}},
         {"vcs --color=n", {"never"}},
         // The value of an option is no command; one that takes its value only after "=" leaves
         // the next word to name one.
