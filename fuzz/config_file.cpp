@@ -407,7 +407,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = end == std::string::npos ? std::string() : text.substr(end + 1);
         std::string name;
         while (std::getline(names, name, ' ')) {
-            if (name.empty()) {
+            // A '|' declares several long names of one option, which the reference does not
+            // model; the unit tests read files against those.
+            if (name.empty() || name.find('|') != std::string::npos) {
                 continue;
             }
             try {
