@@ -2,13 +2,14 @@
 #ifndef QUILL_ARGOT_CMDLINE_HPP
 #define QUILL_ARGOT_CMDLINE_HPP
 
+/// quill::argot::command_line_style: the style flags of the command line.
 namespace quill::argot::command_line_style {
 
-// style_t: bit flags, combined with |. default_style (= unix_style) accepts --long, --long=value,
-// --long value, -s, -svalue, -s value, grouped switches (-abc) and abbreviated long names.
-// allow_negative_numbers, in no predefined style: an argument that reads as a negative number
-// ("-5", "-2.5", "-1e3") is a value, of the option waiting for one or as a positional argument,
-// and no short option, as long as no declared short name is a digit.
+/// style_t: bit flags, combined with |. default_style (= unix_style) accepts --long, --long=value,
+/// --long value, -s, -svalue, -s value, grouped switches (-abc) and abbreviated long names.
+/// allow_negative_numbers, in no predefined style: an argument that reads as a negative number
+/// ("-5", "-2.5", "-1e3") is a value, of the option waiting for one or as a positional argument,
+/// and no short option, as long as no declared short name is a digit.
 enum style_t {
     allow_long = 1,
     allow_short = allow_long << 1,

@@ -13,27 +13,35 @@
 
 namespace quill {
 
-// from_8_bit / to_8_bit: decode / encode with `cvt` (its in() / out()), in chunks of 32 target
-// characters.
+///@{
+/// from_8_bit / to_8_bit: decode / encode with `cvt` (its in() / out()), in chunks of 32 target
+/// characters.
 QUILL_ARGOT_API std::wstring from_8_bit(const std::string& s,
                                         const std::codecvt<wchar_t, char, std::mbstate_t>& cvt);
 QUILL_ARGOT_API std::string to_8_bit(const std::wstring& s,
                                      const std::codecvt<wchar_t, char, std::mbstate_t>& cvt);
+///@}
 
-// from_utf8 / to_utf8: with the library's UTF-8 facet (sequences of up to six octets).
+///@{
+/// from_utf8 / to_utf8: with the library's UTF-8 facet (sequences of up to six octets).
 QUILL_ARGOT_API std::wstring from_utf8(const std::string& s);
 QUILL_ARGOT_API std::string to_utf8(const std::wstring& s);
+///@}
 
-// from_local_8_bit / to_local_8_bit: with the conversion facet of the global locale.
+///@{
+/// from_local_8_bit / to_local_8_bit: with the conversion facet of the global locale.
 QUILL_ARGOT_API std::wstring from_local_8_bit(const std::string& s);
 QUILL_ARGOT_API std::string to_local_8_bit(const std::wstring& s);
+///@}
 
 namespace argot {
 
-// to_internal: the library's internal narrow form: a narrow string unchanged, a wide string
-// as UTF-8.
+///@{
+/// to_internal: the library's internal narrow form: a narrow string unchanged, a wide string
+/// as UTF-8.
 QUILL_ARGOT_API std::string to_internal(const std::string& s);
 QUILL_ARGOT_API std::string to_internal(const std::wstring& s);
+///@}
 
 }  // namespace argot
 

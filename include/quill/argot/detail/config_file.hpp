@@ -20,56 +20,60 @@
 
 namespace quill::argot::detail {
 
-// null_deleter: a deleter that leaves the object alone, for shared pointers to objects the
-// client owns.
+/// null_deleter: a deleter that leaves the object alone, for shared pointers to objects the
+/// client owns.
 struct null_deleter {
+    /// operator(): does nothing.
     void operator()(const void*) const noexcept {}
 };
 
-// common_config_file_iterator: yields one record per option line, in file order: string_key is
-// the current section prefix followed by the name, value the single non-empty value text.
-// A line's comment begins at its first '#', but for a '#' inside the double quotes that open a
-// value (the first character after the first '=' and blanks is '"', up to the next '"'); the
-// quotes stay in the value, for the string semantic to strip, and nothing else inside them is
-// special: a backslash is an ordinary character.
-// Lines come from getline(). A name is allowed when it is one of the registered names, or when
-// it is longer than the stem of a registered wildcard ("stem*") and begins with that stem.
-// get() raises unknown_option for a name that is not allowed (or, when unregistered names are
-// allowed, makes it a record marked `unregistered` whose original_tokens are the name with its
-// section prefix and the value), and invalid_syntax with the trimmed line ("no value given",
-// "unrecognized line") for a malformed line.
+/// common_config_file_iterator: yields one record per option line, in file order: string_key is
+/// the current section prefix followed by the name, value the single non-empty value text.
+/// A line's comment begins at its first '#', but for a '#' inside the double quotes that open a
+/// value (the first character after the first '=' and blanks is '"', up to the next '"'); the
+/// quotes stay in the value, for the string semantic to strip, and nothing else inside them is
+/// special: a backslash is an ordinary character.
+/// Lines come from getline(). A name is allowed when it is one of the registered names, or when
+/// it is longer than the stem of a registered wildcard ("stem*") and begins with that stem.
+/// get() raises unknown_option for a name that is not allowed (or, when unregistered names are
+/// allowed, makes it a record marked `unregistered` whose original_tokens are the name with its
+/// section prefix and the value), and invalid_syntax with the trimmed line ("no value given",
+/// "unrecognized line") for a malformed line.
 class QUILL_ARGOT_API common_config_file_iterator
     : public eof_iterator<common_config_file_iterator, basic_option<char>> {
 public:
-    // common_config_file_iterator: an end iterator with no allowed names.
+    /// common_config_file_iterator: an end iterator with no allowed names.
     common_config_file_iterator();
-    // common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
-    // error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
-    // std::logic_error for an empty name.
-    // With `source`, the records' and errors' origins name that file. The options in
-    // `empty_value_names` (wildcards as "stem*") may be given an empty value, whose record
-    // then holds one empty token.
+    /// common_config_file_iterator: registers `allowed_options`; reads nothing. Raises
+    /// error("bad prefixes") when one wildcard stem is a prefix of another (or equal to it), and
+    /// std::logic_error for an empty name.
+    /// With `source`, the records' and errors' origins name that file. The options in
+    /// `empty_value_names` (wildcards as "stem*") may be given an empty value, whose record
+    /// then holds one empty token.
     explicit common_config_file_iterator(const std::set<std::string>& allowed_options,
                                          bool allow_unregistered = false,
                                          std::shared_ptr<const std::string> source = nullptr,
                                          std::set<std::string> empty_value_names = {});
+    ///@{
+    /// Copies and moves, defined in the library.
     common_config_file_iterator(const common_config_file_iterator&);
     common_config_file_iterator(common_config_file_iterator&&) noexcept;
     common_config_file_iterator& operator=(const common_config_file_iterator&);
     common_config_file_iterator& operator=(common_config_file_iterator&&) noexcept;
     virtual ~common_config_file_iterator();
+    ///@}
 
-    // get: reads lines up to the next option line and makes it the current record, or reaches
-    // the end when getline() has no more lines. A failing line has been consumed when its
-    // error propagates. A UTF-8 byte-order mark that begins the first line is skipped. Every
-    // record's origin and every error's says config_file, the line and the name as written.
+    /// get: reads lines up to the next option line and makes it the current record, or reaches
+    /// the end when getline() has no more lines. A failing line has been consumed when its
+    /// error propagates. A UTF-8 byte-order mark that begins the first line is skipped. Every
+    /// record's origin and every error's says config_file, the line and the name as written.
     void get();
 
 protected:
-    // getline: the next line in internal narrow form, or false when there is none. The base
-    // has no input.
+    /// getline: the next line in internal narrow form, or false when there is none. The base
+    /// has no input.
     virtual bool getline(std::string& line);
-    // lines_read: the lines getline() has given so far.
+    /// lines_read: the lines getline() has given so far.
     std::size_t lines_read() const { return m_lines_read; }
 
 private:
@@ -90,6 +94,7 @@ private:
     std::string m_line;
 };
 
+/// @cond internal
 // read_line: the next line of `is` in internal narrow form (a wide line as UTF-8), or false at
 // the end of the stream. A read that fails otherwise (badbit: a read error, a conversion
 // failure of the stream's facet; or a failed stream that is not at its end) raises
@@ -102,21 +107,25 @@ QUILL_ARGOT_API bool read_line(std::wistream& is, std::string& line, std::size_t
 // reading_failed: raises reading_error("configuration stream could not be read after line " +
 // lines_read).
 [[noreturn]] QUILL_ARGOT_API void reading_failed(std::size_t lines_read);
+/// @endcond
 
-// basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
-// its copies (they share the read position) and never closes, so it is an input iterator: a
-// range is read once, through one iterator. The stream must outlive every iterator reading it.
-// The constructor reads up to the first record, so an error in the lines before it is raised
-// there; a wide line that is not convertible to UTF-8 raises std::logic_error("character
-// conversion failed"). A stream that stops before its end raises reading_error
-// ("configuration stream could not be read after line N", N the lines this iterator read), and
-// so does a stream that has failed (failbit or badbit) when the iterator is made: eofbit alone
-// reads as an ended stream.
+/// basic_config_file_iterator<Char>: reads its lines from a stream of Char, which it shares with
+/// its copies (they share the read position) and never closes, so it is an input iterator: a
+/// range is read once, through one iterator. The stream must outlive every iterator reading it.
+/// The constructor reads up to the first record, so an error in the lines before it is raised
+/// there; a wide line that is not convertible to UTF-8 raises std::logic_error("character
+/// conversion failed"). A stream that stops before its end raises reading_error
+/// ("configuration stream could not be read after line N", N the lines this iterator read), and
+/// so does a stream that has failed (failbit or badbit) when the iterator is made: eofbit alone
+/// reads as an ended stream.
 template <class Char>
 class basic_config_file_iterator : public common_config_file_iterator {
 public:
+    /// basic_config_file_iterator: the end iterator.
     basic_config_file_iterator() = default;
 
+    /// basic_config_file_iterator: reads `stream`, with the names and settings that
+    /// common_config_file_iterator takes.
     basic_config_file_iterator(std::basic_istream<Char>& stream,
                                const std::set<std::string>& allowed_options,
                                bool allow_unregistered = false,
@@ -128,7 +137,8 @@ public:
         get();
     }
 
-    // Increment keeps the iterator's own type, so standard algorithms see a consistent one.
+    ///@{
+    /// Increment keeps the iterator's own type, so standard algorithms see a consistent one.
     basic_config_file_iterator& operator++() {
         get();
         return *this;
@@ -139,6 +149,7 @@ public:
         get();
         return previous;
     }
+    ///@}
 
 private:
     bool getline(std::string& line) override {

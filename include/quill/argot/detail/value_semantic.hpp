@@ -22,6 +22,7 @@
 
 namespace quill::argot {
 
+/// @cond internal
 namespace detail {
 
 template <class T, class = void>
@@ -408,10 +409,11 @@ T parse_one(const std::basic_string<Char>& token) {
 }
 
 }  // namespace detail
+/// @endcond
 
-// validate for any T without an overload of its own: one token, converted with std::from_chars
-// for arithmetic types and with operator>> otherwise. Refused text raises
-// invalid_option_value(token); a second occurrence raises multiple_occurrences.
+/// validate for any T without an overload of its own: one token, converted with std::from_chars
+/// for arithmetic types and with operator>> otherwise. Refused text raises
+/// invalid_option_value(token); a second occurrence raises multiple_occurrences.
 template <class T, class Char>
 void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, T*, long) {
     validators::check_first_occurrence(v);
@@ -419,9 +421,9 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, T*, l
     v = std::any(detail::parse_one<T>(token));
 }
 
-// validate for std::vector<T>: every token of every occurrence is converted as a T and
-// appended, so repeated occurrences, multitoken() and composing() accumulate. A refused token
-// leaves `v` as it was: without a value, or with the elements of the earlier occurrences.
+/// validate for std::vector<T>: every token of every occurrence is converted as a T and
+/// appended, so repeated occurrences, multitoken() and composing() accumulate. A refused token
+/// leaves `v` as it was: without a value, or with the elements of the earlier occurrences.
 template <class T, class Char>
 void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::vector<T>*, int) {
     std::vector<T> first_values;
@@ -462,8 +464,8 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::
     }
 }
 
-// validate for std::optional<T>: the one value of T that validate for T reads, held; a second
-// occurrence raises multiple_occurrences.
+/// validate for std::optional<T>: the one value of T that validate for T reads, held; a second
+/// occurrence raises multiple_occurrences.
 template <class T, class Char>
 void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::optional<T>*, int) {
     validators::check_first_occurrence(v);
@@ -472,9 +474,9 @@ void validate(std::any& v, const std::vector<std::basic_string<Char>>& xs, std::
     v = std::any(std::optional<T>(std::any_cast<T&&>(std::move(one))));
 }
 
-// The constructor and the destructor are not defined in the class, so that the library
-// compiles them once for the types below. The destructor is written out: g++ refuses an
-// explicit instantiation declaration of one defaulted outside its class.
+/// The constructor and the destructor are not defined in the class, so that the library
+/// compiles them once for the types below. The destructor is written out: g++ refuses an
+/// explicit instantiation declaration of one defaulted outside its class.
 template <class T, class Char>
 typed_value<T, Char>::typed_value(T* store_to) noexcept : m_store_to(store_to) {}
 
@@ -569,6 +571,7 @@ typed_value<T, Char>* typed_value<T, Char>::take_last() {
     return this;
 }
 
+/// @cond internal
 template <class T, class Char>
 template <class U>
 typed_value<T, Char>* typed_value<T, Char>::range(const detail::element_type_t<U>& least,
@@ -596,6 +599,7 @@ typed_value<T, Char>* typed_value<T, Char>::at_most(const detail::element_type_t
     m_greatest_text = detail::default_text(greatest);
     return this;
 }
+/// @endcond
 
 template <class T, class Char>
 typed_value<T, Char>* typed_value<T, Char>::completer(completer_function f) {
