@@ -126,7 +126,11 @@ execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESP
 if(user STREQUAL "0")
     list(APPEND switches --no-sandbox)
 endif()
-execute_process(COMMAND ${chromium} ${switches} --dump-dom file://${WORK_DIR}/check.html
+# Its home is the work directory, so that what it keeps there stays in the build.
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR}/home XDG_CACHE_HOME=${WORK_DIR}/home/.cache
+        XDG_CONFIG_HOME=${WORK_DIR}/home/.config
+        ${chromium} ${switches} --dump-dom file://${WORK_DIR}/check.html
     RESULT_VARIABLE status OUTPUT_VARIABLE dom ERROR_VARIABLE chromium_errors TIMEOUT 120)
 if(NOT status EQUAL 0 OR NOT dom MATCHES "<pre id=\"report\">([^<]*)</pre>")
     message(FATAL_ERROR "chromium did not run the check (status ${status}):\n${chromium_errors}")
