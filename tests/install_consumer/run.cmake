@@ -1,6 +1,8 @@
 # Installs the library built in ARGOT_BUILD_DIR into WORK_DIR/prefix, then configures, builds
 # and runs the consumer project against it with find_package, and compiles it once more with the
-# flags pkg-config gives. LIBRARY_KIND (shared, the default, or static) is the kind of library
+# flags pkg-config gives. INSTALLED_PREFIX, in place of ARGOT_BUILD_DIR, names a prefix that
+# argot is installed in already (/usr, by its Debian packages), which the script then uses as it
+# is. LIBRARY_KIND (shared, the default, or static) is the kind of library
 # the install must hold; a static one must leave no libargot.so to load, so the consumers then
 # run without one on their library path, and must hand QUILL_ARGOT_STATIC on to its clients.
 # WITH_TOML (the build has the TOML component) adds its client, through find_package with
@@ -14,16 +16,31 @@ if(NOT DEFINED LIBRARY_KIND)
     set(LIBRARY_KIND shared)
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
+if(DEFINED INSTALLED_PREFIX)
+    set(prefix ${INSTALLED_PREFIX})
+else()
+    set(prefix ${WORK_DIR}/prefix)
+    run_checked(${CMAKE_COMMAND} --install ${ARGOT_BUILD_DIR} --prefix ${prefix})
+endif()
 
-run_checked(${CMAKE_COMMAND} --install ${ARGOT_BUILD_DIR} --prefix ${prefix})
+# find_in_install(VARIABLE NAME): the files NAME (a glob) of the install. An installed prefix
+# such as /usr holds far more than argot, so there only its library directories are searched.
+function(find_in_install variable name)
+    if(DEFINED INSTALLED_PREFIX)
+        file(GLOB found ${prefix}/lib*/${name} ${prefix}/lib/*/${name}
+            ${prefix}/lib*/cmake/argot/${name} ${prefix}/lib/*/cmake/argot/${name})
+    else()
+        file(GLOB_RECURSE found ${prefix}/*/${name})
+    endif()
+    set(${variable} ${found} PARENT_SCOPE)
+endfunction()
 run_checked(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build
     ${consumer_toolchain_args} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib
     -DWITH_TOML=${WITH_TOML})
 run_checked(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
-file(GLOB_RECURSE shared_libs ${prefix}/*/libargot.so*)
-file(GLOB_RECURSE static_libs ${prefix}/*/libargot.a)
+find_in_install(shared_libs libargot.so*)
+find_in_install(static_libs libargot.a)
 if(LIBRARY_KIND STREQUAL "static")
     if(NOT static_libs OR shared_libs)
         message(FATAL_ERROR "a static install must hold libargot.a and no libargot.so, not "
@@ -31,7 +48,7 @@ if(LIBRARY_KIND STREQUAL "static")
     endif()
     set(libs ${static_libs})
     unset(ENV{LD_LIBRARY_PATH})
-    file(GLOB_RECURSE targets_file ${prefix}/*/argotTargets.cmake)
+    find_in_install(targets_file argotTargets.cmake)
     file(STRINGS ${targets_file} static_definition
         REGEX "INTERFACE_COMPILE_DEFINITIONS.*QUILL_ARGOT_STATIC")
     if(NOT static_definition)
@@ -71,6 +88,9 @@ if(missing_result EQUAL 0)
 endif()
 
 find_program(PKG_CONFIG pkg-config)
+if(NOT PKG_CONFIG AND "$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "pkg-config is missing (CI installs it)")
+endif()
 if(PKG_CONFIG)
     set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
     run_checked(${PKG_CONFIG} --cflags --libs argot)
@@ -83,6 +103,17 @@ if(PKG_CONFIG)
     run_checked(${CXX_COMPILER} -std=c++17 ${extra_flags} ${CONSUMER_SOURCE_DIR}/main.cpp
         ${pc_flags} -o ${WORK_DIR}/consumer_pc)
     expect_level(${WORK_DIR}/consumer_pc 3)
+    # An install of both kinds (the Debian packages) has its static library linked by its path,
+    # where -largot would find the shared one.
+    if(shared_libs AND static_libs)
+        run_checked(${PKG_CONFIG} --cflags argot)
+        string(STRIP "${last_output}" pc_cflags)
+        separate_arguments(pc_cflags UNIX_COMMAND "${pc_cflags}")
+        list(GET static_libs 0 static_lib)
+        run_checked(${CXX_COMPILER} -std=c++17 ${extra_flags} ${CONSUMER_SOURCE_DIR}/main.cpp
+            ${pc_cflags} -DQUILL_ARGOT_STATIC ${static_lib} -o ${WORK_DIR}/consumer_static)
+        expect_level(${WORK_DIR}/consumer_static 5)
+    endif()
     if(WITH_TOML)
         run_checked(${PKG_CONFIG} --cflags --libs argot-toml)
         string(STRIP "${last_output}" pc_toml_flags)
