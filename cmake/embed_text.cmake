@@ -14,8 +14,9 @@ if(octets STREQUAL "")
     message(FATAL_ERROR "embed_text.cmake: ${INPUT} is empty")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," octets "${octets}")
-# Sixteen characters a line.
-string(REGEX REPLACE "(('\\\\x[0-9a-f][0-9a-f]',){16})" "\\1\n    " octets "${octets}")
+# Sixteen characters a line (CMake's expressions have no counted repetition).
+string(REPEAT "'\\\\x[0-9a-f][0-9a-f]'," 16 line_pattern)
+string(REGEX REPLACE "(${line_pattern})" "\\1\n    " octets "${octets}")
 file(RELATIVE_PATH input_name "${CMAKE_CURRENT_LIST_DIR}/.." "${INPUT}")
 set(source "// Generated from ${input_name} by cmake/embed_text.cmake: edit that file instead.
 #include \"generate/completion_templates.hpp\"
