@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -253,15 +254,16 @@ namespace {
 struct page_directory {
     std::string path;
     page_directory() {
-        char name[] = "/tmp/argot_man_pages_XXXXXX";
-        path = ::mkdtemp(name) != nullptr ? name : "";
+        const std::filesystem::path made =
+            std::filesystem::temp_directory_path() /
+            ("argot_man_pages_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(made);
+        path = made.string();
     }
     ~page_directory() {
-        for (const char* page : {"mygit.1", "mygit-remote.1", "mygit-remote-add.1",
-                                 "mygit-remote-remove.1", "mygit-commit.1"}) {
-            std::remove((path + "/" + page).c_str());
-        }
-        ::rmdir(path.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
     }
     page_directory(const page_directory&) = delete;
     page_directory& operator=(const page_directory&) = delete;

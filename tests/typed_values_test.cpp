@@ -125,7 +125,7 @@ TEST(PathValue, TheWholeTokenBlanksAndQuotesKept) {
         SCOPED_TRACE(token);
         po::variables_map vm;
         store_arguments(desc, {"--file=" + token, "--dirs", token, "--dirs=x"}, vm);
-        EXPECT_EQ(vm["file"].as<std::filesystem::path>().native(), token);
+        EXPECT_EQ(vm["file"].as<std::filesystem::path>().string(), token);
         EXPECT_EQ(vm["dirs"].as<std::vector<std::filesystem::path>>(),
                   (std::vector<std::filesystem::path>{token, "x"}));
         EXPECT_EQ(text_of(*desc.find("file", false).semantic(), token), token);
