@@ -62,16 +62,41 @@ void check_names(const options_description& desc, std::vector<std::string>& prob
     }
 }
 
-// value_texts: the texts of the value that `fill` puts into a value holder, as parse() would
-// read them back; none when `fill` gives no value or the value has no text form.
-template <class Fill>
-std::vector<std::string> value_texts(const value_semantic& semantic, Fill fill) {
-    std::any value;
+// declared_value: the texts of the default ("default") or implicit value ("implicit") that a
+// semantic declares, as parse() would read them back.
+struct declared_value {
+    const char* which;
     std::vector<std::string> texts;
-    if (fill(value) && value.has_value()) {
-        semantic.value_text(value, texts);
+};
+
+// declared_values: the default and implicit values that `facts` says `semantic` declares, each
+// with texts; none when the value has no text form.
+std::vector<declared_value> declared_values(const value_semantic& semantic,
+                                            const value_facts& facts) {
+    std::vector<declared_value> values;
+    const auto add = [&](const char* which, auto fill) {
+        std::any value;
+        std::vector<std::string> texts;
+        if (fill(value) && value.has_value() && semantic.value_text(value, texts) &&
+            !texts.empty()) {
+            values.push_back({which, std::move(texts)});
+        }
+    };
+    if (facts.has_default) {
+        add("default", [&semantic](std::any& value) { return semantic.apply_default(value); });
     }
-    return texts;
+    if (facts.has_implicit) {
+        // An occurrence without a value holds the implicit value.
+        add("implicit", [&semantic](std::any& value) {
+            try {
+                semantic.parse(value, {}, false);
+            } catch (const std::exception&) {
+                return false;  // a semantic of its own kind, which says no more
+            }
+            return true;
+        });
+    }
+    return values;
 }
 
 // check_choices: a default or implicit value that is none of the option's choices, which
@@ -83,30 +108,14 @@ void check_choices(const options_description& desc, std::vector<std::string>& pr
         if (facts.choices.empty()) {
             continue;
         }
-        const auto refuse = [&](const char* which, const std::vector<std::string>& texts) {
-            for (const std::string& text : texts) {
+        for (const declared_value& declared : declared_values(semantic, facts)) {
+            for (const std::string& text : declared.texts) {
                 if (std::find(facts.choices.begin(), facts.choices.end(), text) ==
                     facts.choices.end()) {
-                    problems.push_back(std::string("the ") + which + " value '" + text + "' of " +
-                                       declared_as(*option) + " is none of its choices");
+                    problems.push_back(std::string("the ") + declared.which + " value '" + text +
+                                       "' of " + declared_as(*option) + " is none of its choices");
                 }
             }
-        };
-        if (facts.has_default) {
-            refuse("default", value_texts(semantic, [&semantic](std::any& value) {
-                       return semantic.apply_default(value);
-                   }));
-        }
-        if (facts.has_implicit) {
-            // An occurrence without a value holds the implicit value.
-            refuse("implicit", value_texts(semantic, [&semantic](std::any& value) {
-                       try {
-                           semantic.parse(value, {}, false);
-                       } catch (const std::exception&) {
-                           return false;  // a semantic of its own kind, which says no more
-                       }
-                       return true;
-                   }));
         }
     }
 }
@@ -134,31 +143,16 @@ void check_bounds(const options_description& desc, std::vector<std::string>& pro
         if (facts.least.empty() && facts.greatest.empty()) {
             continue;
         }
-        const auto refuse = [&](const char* which, const std::vector<std::string>& texts) {
-            if (!texts.empty() && read_back_refused(semantic, texts)) {
+        for (const declared_value& declared : declared_values(semantic, facts)) {
+            if (read_back_refused(semantic, declared.texts)) {
                 std::string shown;
-                for (const std::string& text : texts) {
+                for (const std::string& text : declared.texts) {
                     shown += (shown.empty() ? "" : " ") + text;
                 }
-                problems.push_back(std::string("the ") + which + " value '" + shown + "' of " +
-                                   declared_as(*option) + " is outside its range " + facts.least +
-                                   ".." + facts.greatest);
+                problems.push_back(std::string("the ") + declared.which + " value '" + shown +
+                                   "' of " + declared_as(*option) + " is outside its range " +
+                                   facts.least + ".." + facts.greatest);
             }
-        };
-        if (facts.has_default) {
-            refuse("default", value_texts(semantic, [&semantic](std::any& value) {
-                       return semantic.apply_default(value);
-                   }));
-        }
-        if (facts.has_implicit) {
-            refuse("implicit", value_texts(semantic, [&semantic](std::any& value) {
-                       try {
-                           semantic.parse(value, {}, false);
-                       } catch (const std::exception&) {
-                           return false;
-                       }
-                       return true;
-                   }));
         }
     }
 }
