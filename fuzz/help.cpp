@@ -435,8 +435,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!two_tabs, "print() accepted a paragraph with two tabs");
 
     if (style.names == po::name_layout::gnu && style.column == po::column_layout::shared &&
-        !style.break_words && rest.find('\x1b') == std::string::npos) {
-        // Trimming blanks moves the escapes of an input's own text across them.
+        !style.break_words && rest.find('\x1b') == std::string::npos &&
+        quill::argot::detail::is_valid_utf8(rest)) {
+        // Trimming blanks moves the escapes of an input's own text across them, and a text
+        // that is no UTF-8 is measured by the octet, which words_fit does not model.
         check_gnu_shared(top.model, style, os.str());
     }
     if (style.names != po::name_layout::bracketed || style.show_choices_with_name ||
